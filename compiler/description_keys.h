@@ -159,5 +159,15 @@ std::vector<std::string_view> written_keys(std::span<const DescriptionKey> keys)
 // position its first value gives (a gradient, a curve, a signal ...), by
 // the keys of both descriptions.
 bool key_with_position(std::string_view field);
+// The key of such an entry; null when the field holds none.
+const DescriptionKey* positioned_key(std::string_view field);
+
+// Whether an entry of `k` stands in the cell after the one its position
+// falls in (signals, restrictions and both kinds of board); the others
+// start in the cell holding their position.
+bool in_cell_after(const DescriptionKey& k);
+// The cell an entry of `k` at `metres` stands in (or starts in), rounded
+// as the compile rounds.
+int64_t entry_cell(const DescriptionKey& k, int64_t metres);
 
 }  // namespace sc

@@ -114,14 +114,6 @@ std::span<const DescriptionKey> keys_at(bool line_description, Place p) {
                              : std::span<const DescriptionKey>(line_element_keys);
 }
 
-// Whether the entry of `k` goes into the cell after the one its position
-// falls in (signals, restrictions and both kinds of board).
-bool in_cell_after(const DescriptionKey& k) {
-  return &k == &key_of(TrainKey::segnale) || &k == &key_of(TrainKey::rallentamento) ||
-         &k == &key_of(LineElementKey::indicatori_vmax) ||
-         &k == &key_of(LineElementKey::cartello_indicatore);
-}
-
 std::string file_name(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -257,8 +249,7 @@ HoverTarget hover_target(std::string_view text, Position at, PositionEncoding e,
     if (!key->positioned || !m) return t;
     t.kind = HoverTarget::position;
     t.metres = *m;
-    t.cell = static_cast<int>(
-        arrotonda(static_cast<double>(*m) / 50.0 + (in_cell_after(*key) ? 1.0 : 0.0)));
+    t.cell = static_cast<int>(entry_cell(*key, *m));
   } else {
     t.kind = HoverTarget::key;
   }

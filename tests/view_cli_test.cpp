@@ -177,9 +177,13 @@ TEST_F(View, DrawsJumpsShowsTheEntryOfACellAndReloadsKeepingTheZoom) {
       std::chrono::steady_clock::now() - before);
   EXPECT_LT(ms.count(), 1000) << "reload took " << ms.count() << " ms";
 
-  // The fault's line in the pane goes to its position, marked on the profile.
+  // The fault's line in the pane goes to its position, marked on the
+  // profile, and picks the signal's cell (the one after 3500 m).
+  const int cell_71 = RunningProcess::count(p->out(), "info cell 71: 3550 to 3600 m\n");
   ASSERT_TRUE(command(*p, "fault 1"));
   EXPECT_NE(p->out().find("showing 1500 to 5500 m"), std::string::npos) << p->out();
+  EXPECT_EQ(RunningProcess::count(p->out(), "info cell 71: 3550 to 3600 m\n"), cell_71 + 1)
+      << p->out();
   const Screen fault_screen = screen(xid);
   EXPECT_GT(fault_screen.count(fault, 50, profile_y0, 1200, profile_y1), 50);
   EXPECT_EQ(km30.count(fault, 50, profile_y0, 1200, profile_y1), 0);

@@ -43,6 +43,22 @@ std::string entry_text(const DescriptionEntry& v) {
   return short_name(v.file) + ":" + std::to_string(v.line) + ": " + s;
 }
 
+const DescriptionEntry* entry_on_line(const std::vector<DescriptionEntry>& entries,
+                                      const std::string& file, int line) {
+  if (line <= 0) return nullptr;
+  for (const DescriptionEntry& v : entries) {
+    if (v.line == line && v.file == file) return &v;
+  }
+  return nullptr;
+}
+
+// The key of the entry on the line, when it places something at a position.
+const DescriptionKey* entry_key(const std::vector<DescriptionEntry>& entries,
+                                const std::string& file, int line) {
+  const DescriptionEntry* v = entry_on_line(entries, file, line);
+  return v ? positioned_key(v->key()) : nullptr;
+}
+
 PanelEntry panel_entry(const Fault& f, const std::vector<DescriptionEntry>& entries) {
   PanelEntry v;
   v.severity = f.severity;
@@ -51,7 +67,12 @@ PanelEntry panel_entry(const Fault& f, const std::vector<DescriptionEntry>& entr
     v.file = f.where->file;
     v.line = f.where->line;
   }
-  v.posizione = f.posizione ? f.posizione : entry_position(entries, v.file, v.line);
+  const std::optional<int32_t> own = entry_position(entries, v.file, v.line);
+  v.posizione = f.posizione ? f.posizione : own;
+  if (!v.posizione) return v;
+  const DescriptionKey* key = own == v.posizione ? entry_key(entries, v.file, v.line) : nullptr;
+  v.cella = key ? entry_cell(*key, *v.posizione)
+                : static_cast<int64_t>(arrotonda(static_cast<double>(*v.posizione) / 50.0));
   return v;
 }
 
@@ -99,7 +120,10 @@ std::vector<DescriptionEntry> description_entries(const std::string& text,
   return out;
 }
 
-Loading load(const Source& s) {
+namespace {
+
+// The scenario as it is read or compiled; `errore` set when nothing could be.
+Loading read_or_compile(const Source& s) {
   Loading c;
   if (!s.from_descriptions()) {
     try {
@@ -164,6 +188,16 @@ Loading load(const Source& s) {
   return c;
 }
 
+}  // namespace
+
+Loading load(const Source& s) {
+  Loading c = read_or_compile(s);
+  // Nothing to show: the pane's first line says why, as the status line does.
+  if (!c.errore.empty())
+    c.panel.insert(c.panel.begin(), PanelEntry{Severity::errore, c.errore, "", 0, {}, {}});
+  return c;
+}
+
 Loading reload(const Source& s, Loading last) {
   Loading c = load(s);
   if (c.errore.empty() || !last.has_celle()) return c;
@@ -171,7 +205,7 @@ Loading reload(const Source& s, Loading last) {
   if (last.stale) last.panel.erase(last.panel.begin());
   last.stale = true;
   last.errore = "not reloaded: " + c.errore + "; showing the last good state";
-  last.panel.insert(last.panel.begin(), PanelEntry{Severity::errore, last.errore, "", 0, {}});
+  last.panel.insert(last.panel.begin(), PanelEntry{Severity::errore, last.errore, "", 0, {}, {}});
   return last;
 }
 
@@ -247,14 +281,11 @@ std::string fault_line(const Fault& f) {
 
 std::optional<int32_t> entry_position(const std::vector<DescriptionEntry>& entries,
                                       const std::string& file, int line) {
-  if (line <= 0) return std::nullopt;
-  for (const DescriptionEntry& v : entries) {
-    if (v.line != line || v.file != file) continue;
-    const std::optional<int64_t> p = v.numero(1);
-    if (!p || !key_with_position(v.key()) || *p < INT32_MIN || *p > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(*p);
-  }
-  return std::nullopt;
+  const DescriptionEntry* v = entry_on_line(entries, file, line);
+  if (!v) return std::nullopt;
+  const std::optional<int64_t> p = v->numero(1);
+  if (!p || !key_with_position(v->key()) || *p < INT32_MIN || *p > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*p);
 }
 
 std::vector<CartelloLabel> cartelli_labels(const CompiledScenario& s, size_t from, size_t a) {

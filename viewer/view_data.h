@@ -54,6 +54,10 @@ struct PanelEntry {
   // The metres a click goes to: the diagnostic's own position, or else
   // the position field of the entry on its line.
   std::optional<int32_t> posizione;
+  // The cell a click picks: the one the entry on its line stands in when
+  // the position is the entry's (a signal's is the cell after the one
+  // holding it), otherwise the cell holding the position.
+  std::optional<int64_t> cella;
 };
 
 struct Loading {

@@ -205,11 +205,16 @@ TEST_F(Origin, AWarningIsListedWithItsLineAndTheEntrysPosition) {
     std::string entry;
     std::string codice;
     std::optional<int32_t> posizione;
+    std::optional<int64_t> cella;
   } cases[] = {
-      {"velocita,   1500,   250,   20", "[W2]", 1500},  // a value left over: the entry's position
-      {"velocita-limite,   1500,   250", "[W4]",
-       1500},  // an entry disabled by a hyphen: where it stood
-      {"velocia,   1500,   250", "[W1]", std::nullopt},  // an unknown key: no position to go to
+      // a value left over: the entry's position
+      {"velocita,   1500,   250,   20", "[W2]", 1500, 30},
+      // an entry disabled by a hyphen: where it stood
+      {"velocita-limite,   1530,   250", "[W4]", 1530, 31},
+      // an unknown key: no position to go to
+      {"velocia,   1500,   250", "[W1]", std::nullopt, std::nullopt},
+      // a signal stands in the cell after the one holding its position
+      {"segnale,    3530,   2, 4, 1,  1, 0,    2,  2,1,1, 0, 9", "[W2]", 3530, 72},
   };
   for (const auto& test_case : cases) {
     std::string t = original;
@@ -229,6 +234,7 @@ TEST_F(Origin, AWarningIsListedWithItsLineAndTheEntrysPosition) {
     EXPECT_NE(v.text.find(": warning: "), std::string::npos) << v.text;
     EXPECT_NE(v.text.find(test_case.codice), std::string::npos) << v.text;
     EXPECT_EQ(v.posizione, test_case.posizione) << test_case.entry;
+    EXPECT_EQ(v.cella, test_case.cella) << test_case.entry;
   }
 }
 
@@ -248,10 +254,26 @@ TEST_F(Origin, FaultsAndWarningsAreListedInTheOrderFound) {
   ASSERT_EQ(c.panel.size(), 2u);
   EXPECT_EQ(c.panel[0].severity, Severity::avviso);
   EXPECT_EQ(c.panel[0].posizione, 1500);
+  EXPECT_EQ(c.panel[0].cella, 30);
   EXPECT_EQ(c.panel[1].severity, Severity::errore);
   EXPECT_LT(c.panel[0].line, c.panel[1].line);
   EXPECT_EQ(c.panel[1].text, fault_line(c.faults.front()));
   EXPECT_EQ(c.panel[1].posizione, 3500);  // the fault's own position
+  EXPECT_EQ(c.panel[1].cella, 71);        // the signal's cell: the one after 3500 m
+}
+
+// Nothing could be read: the pane says why (as the status line does), on
+// the first load and on a reload with no good state to keep.
+TEST_F(Origin, NothingToShowSaysWhyInThePane) {
+  std::filesystem::remove(s.treno);
+  const Loading first = load(s);
+  ASSERT_FALSE(first.errore.empty());
+  ASSERT_EQ(first.panel.size(), 1u);
+  EXPECT_EQ(first.panel.front().text, first.errore);
+  EXPECT_EQ(first.panel.front().severity, Severity::errore);
+  const Loading again = reload(s, first);
+  ASSERT_EQ(again.panel.size(), 1u);
+  EXPECT_EQ(again.panel.front().text, again.errore);
 }
 
 // The view compiles as `check` does: a --train that the train file's name

@@ -610,7 +610,8 @@ class App {
     const PanelEntry& v = s_.dati.panel[static_cast<size_t>(line - 1)];
     if (!v.posizione) return;
     go_to(*v.posizione);
-    if (*v.posizione >= 0) choose(static_cast<size_t>(*v.posizione / 50));
+    if (v.cella && *v.cella >= 0 && static_cast<size_t>(*v.cella) < s_.dati.scenario.celle.size())
+      choose(static_cast<size_t>(*v.cella));
   }
 
   // While another run writes into the folder, "Compile files" waits with
