@@ -101,13 +101,20 @@ int main(int argc, char** argv) {
   sc::lsp::MessageReader reader;
   std::vector<char> buffer(64 * 1024);
   for (;;) {
-    pollfd in{0, POLLIN, 0};
-    const int ready = ::poll(&in, 1, server.compile_waiting() ? debounce_ms : -1);
+    // Standard input, and the views that follow the editor.
+    std::vector<pollfd> fds{{0, POLLIN, 0}};
+    for (const int fd : server.view_fds()) fds.push_back({fd, POLLIN, 0});
+    const int ready = ::poll(fds.data(), fds.size(), server.compile_waiting() ? debounce_ms : -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {
       server.compile_pending();
       continue;
     }
+    for (size_t i = 1; i < fds.size(); ++i) {
+      if (fds[i].revents != 0) server.view_readable(fds[i].fd);
+    }
+    if (server.exited()) break;
+    if (fds[0].revents == 0) continue;
     const ssize_t n = ::read(0, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // standard input closed (or unreadable): no exit notification

@@ -123,8 +123,8 @@ void Server::dispatch(const json& m, const std::set<std::string>& cancelled) {
       m.is_object() && m.contains("id") && (m["id"].is_number_integer() || m["id"].is_string());
   const json id = has_id ? m["id"] : json(nullptr);
   if (!m.is_object() || !m.contains("method") || !m["method"].is_string()) {
-    // A response from the editor to a request of ours (none is sent) is
-    // left alone; anything else is no message of the protocol.
+    // A response from the editor to a request of ours (a document to show)
+    // is left alone; anything else is no message of the protocol.
     if (m.is_object() && m.contains("id") && (m.contains("result") || m.contains("error"))) return;
     reply_error(id, rpc_error::invalid_request, "not a request or notification");
     return;
@@ -162,6 +162,11 @@ json Server::initialize(const json& params) {
         c["general"].contains("positionEncodings"))
       offered = &c["general"]["positionEncodings"];
   }
+  if (params.is_object()) {
+    const json w = params.value("capabilities", json::object()).value("window", json::object());
+    show_document_ = w.is_object() && w.contains("showDocument") && w["showDocument"].is_object() &&
+                     w["showDocument"].value("support", false);
+  }
   if (offered && offered->is_array()) {
     for (const json& e : *offered) {
       if (e == "utf-8") encoding_ = PositionEncoding::utf8;
@@ -174,7 +179,8 @@ json Server::initialize(const json& params) {
              {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
             {"completionProvider", {{"triggerCharacters", {"["}}}},
             {"hoverProvider", true},
-            {"documentSymbolProvider", true}}},
+            {"documentSymbolProvider", true},
+            {"documentHighlightProvider", true}}},
           {"serverInfo",
            {{"name", std::string(program_name) + "-lsp"}, {"version", program_version()}}}};
 }
@@ -215,6 +221,12 @@ void Server::request(const std::string& method, const json& id, const json& para
     reply(id, symbols(params));
     return;
   }
+  // Editors ask for the highlights of the place the cursor rests on: the
+  // view that follows the editor goes there.
+  if (method == "textDocument/documentHighlight") {
+    reply(id, cursor_rests(params));
+    return;
+  }
   reply_error(id, rpc_error::method_not_found, "unknown method " + method);
 }
 
@@ -240,6 +252,42 @@ json Server::symbols(const json& params) const {
   const auto d = p ? documents_.find(*p) : documents_.end();
   if (d == documents_.end()) return nullptr;
   return outline(d->second.text, encoding_, name_from_linea_file(*p).has_value());
+}
+
+json Server::cursor_rests(const json& params) {
+  const auto p = path_of_uri(params.at("textDocument").at("uri").get<std::string>());
+  const auto d = p ? documents_.find(*p) : documents_.end();
+  if (d == documents_.end()) return nullptr;
+  const std::optional<ShowInView> m = entry_on_line(d->second.text, position_of(params).line);
+  if (!m) return nullptr;
+  std::set<std::string> open;
+  for (const auto& [path, doc] : documents_) open.insert(path);
+  if (const std::optional<std::string> line = scenario_of(*p, open).line) views_.show(*line, *m);
+  return nullptr;
+}
+
+void Server::view_readable(int fd) {
+  for (const OpenInEditor& e : views_.read(fd)) {
+    if (!show_document_) {
+      log(log_info, "the view picked " + e.file + ":" + std::to_string(e.line) +
+                        ", but the editor cannot be asked to show a document");
+      continue;
+    }
+    const SourceBytes b = reader()(e.file);
+    if (!b.bytes) continue;
+    const Position from = file_position(*b.bytes, b.encoding, b.text, e.line, e.column, encoding_);
+    const Position to =
+        file_position(*b.bytes, b.encoding, b.text, e.line, e.column + e.width, encoding_);
+    send_({{"jsonrpc", "2.0"},
+           {"id", "view-" + std::to_string(++next_request_)},
+           {"method", "window/showDocument"},
+           {"params",
+            {{"uri", uri_of_path(e.file)},
+             {"takeFocus", true},
+             {"selection",
+              {{"start", {{"line", from.line}, {"character", from.column}}},
+               {"end", {{"line", to.line}, {"character", to.column}}}}}}}});
+  }
 }
 
 json Server::hover_at(const json& params) {

@@ -20,6 +20,7 @@
 #include "lsp/assist.h"
 #include "lsp/scenario.h"
 #include "lsp/text.h"
+#include "lsp/view_follow.h"
 
 namespace sc::lsp {
 
@@ -61,6 +62,12 @@ class Server {
   bool compile_waiting() const { return !changed_.empty(); }
   void compile_pending();
 
+  // The connections to the views that follow the editor, and what one of
+  // them says when it becomes readable (a cell picked there: the editor is
+  // asked to show the entry behind it).
+  std::vector<int> view_fds() const { return views_.fds(); }
+  void view_readable(int fd);
+
   bool exited() const { return exited_; }
   // The exit status the protocol gives: 0 after shutdown, 1 without.
   int exit_status() const { return shut_down_ ? 0 : 1; }
@@ -87,6 +94,8 @@ class Server {
   json hover_at(const json& params);
   // The outline of an open document (null for one not open).
   json symbols(const json& params) const;
+  // The cursor rests on an entry: its view, if one is open, goes there.
+  json cursor_rests(const json& params);
 
   void open(const json& params);
   void change(const json& params);
@@ -104,6 +113,9 @@ class Server {
   KeyDocs docs_;
   // What the compile put behind the cells, by file, until the next change.
   std::map<std::string, std::optional<CellOrigins>> origins_;
+  ViewLinks views_;
+  bool show_document_ = false;  // the editor can be asked to show a document
+  long long next_request_ = 0;  // the id of the server's next request to the editor
 };
 
 }  // namespace sc::lsp

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/file_watch.h"
 #include "platform/folder_lock.h"
+#include "platform/local_socket.h"
 #include "platform/read_file.h"
 #include "platform/replace_file.h"
 #include "platform/run_program.h"
@@ -280,6 +285,56 @@ TEST(Platform, AFolderLockIsHeldOnAFolderOnly) {
   const sc::platform::FolderLock again(dir.path());  // the same process: shared
   EXPECT_TRUE(again.held());
   EXPECT_FALSE(sc::platform::FolderLock(dir / "missing").held());
+}
+
+// Lines both ways between a listening program and one that connects; a
+// socket left by a program that ended gives its name up, one still
+// listening keeps it, and no other file is taken for one.
+TEST(Platform, LocalSocketsCarryLinesAndTheirNamesAreTakenOnlyFromTheDead) {
+  TempDir dir;
+  const std::string path = dir / "s";
+  using sc::platform::LineChannel;
+  const auto lines_of = [](LineChannel& c) {
+    std::vector<std::string> got;
+    for (int i = 0; i < 200 && got.empty() && c.open(); ++i) {
+      got = c.read_lines();
+      if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return got;
+  };
+  EXPECT_LT(sc::platform::connect_to(path), 0);  // nobody listens
+  const int listening = sc::platform::listen_at(path);
+  ASSERT_GE(listening, 0) << std::strerror(errno);
+  LineChannel editor(sc::platform::connect_to(path));
+  ASSERT_TRUE(editor.open());
+  int accepted = -1;
+  for (int i = 0; i < 200 && accepted < 0; ++i) {
+    accepted = sc::platform::accept_from(listening);
+    if (accepted < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  LineChannel view(accepted);
+  ASSERT_TRUE(view.open());
+  EXPECT_LT(sc::platform::listen_at(path), 0);  // a live one keeps its name
+  EXPECT_EQ(errno, EADDRINUSE);
+  ASSERT_TRUE(view.send_line("open 17 13 4 /d/t.txt"));
+  EXPECT_EQ(lines_of(editor), std::vector<std::string>{"open 17 13 4 /d/t.txt"});
+  // A line too long to keep is dropped whole; the one after it arrives.
+  const std::string sent = std::string(LineChannel::max_line + 10, 'x') + "\nshow 3500 71\n";
+  ASSERT_EQ(::write(editor.fd(), sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  EXPECT_EQ(lines_of(view), std::vector<std::string>{"show 3500 71"});
+  editor.close();
+  EXPECT_TRUE(lines_of(view).empty());
+  EXPECT_FALSE(view.open());  // the peer has gone
+  ::close(listening);
+  // The program that listened has ended: the next one takes the name.
+  const int again = sc::platform::listen_at(path);
+  EXPECT_GE(again, 0) << std::strerror(errno);
+  ::close(again);
+  // Any other file at the name stays.
+  fs::remove(path);
+  std::ofstream(path) << "mine";
+  EXPECT_LT(sc::platform::listen_at(path), 0);
+  EXPECT_TRUE(fs::is_regular_file(path));
 }
 
 }  // namespace

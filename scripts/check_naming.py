@@ -45,6 +45,7 @@ ALLOWED = {
     'sa',     # struct sigaction (sa_handler, sa_mask)
     'stime',  # system time of struct rusage (ru_stime)
     'unix',   # AF_UNIX
+    'un',     # Unix-domain socket address (sys/un.h, sockaddr_un)
     'ostream', 'istream', 'iostream', 'fstream', 'sstream',  # standard library
     # English words missing from the English list.
     'args',   # arguments

@@ -331,4 +331,79 @@ TEST_F(View, OddFilesAndAReplacedFolderOnReload) {
   }
 }
 
+// A message of the language protocol as it travels.
+std::string framed(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The view follows the editor: the language server of an editor with the
+// train description open tells the view where the cursor rests (the view
+// centres on the entry and marks its cell), and a cell picked in the view
+// asks the editor to show the entry behind it.
+TEST_F(View, FollowsTheEditorsCursorAndShowsThePickedEntryInTheEditor) {
+  SERVE_DISPLAY();
+  auto view = launch({linea_txt, treno_txt});
+  ASSERT_TRUE(view->wait_out("window 0x")) << view->out() << view->err();
+  ASSERT_NE(view->out().find("editor link /"), std::string::npos) << view->out();
+
+  RunningProcess server(SC_PROGRAM, {"lsp"}, dir.path(), {});
+  const std::string uri = "file://" + [&] {
+    std::string p = (dir / treno_txt);
+    replace(p, " ", "%20");
+    return p;
+  }();
+  std::string text = read_bytes(dir / treno_txt);
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\r')
+      escaped += "\\r";
+    else if (c == '\n')
+      escaped += "\\n";
+    else if (c == '"' || c == '\\')
+      escaped += std::string("\\") + c;
+    else
+      escaped += c;
+  }
+  ASSERT_TRUE(server.write(framed(
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{"window":{"showDocument":{"support":true}}}}})")));
+  ASSERT_TRUE(server.wait_out("\"id\":1")) << server.out() << server.err();
+  ASSERT_TRUE(server.write(
+      framed(R"({"jsonrpc":"2.0","method":"initialized","params":{}})") +
+      framed(
+          R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" +
+          uri + R"(","languageId":"plaintext","version":1,"text":")" + escaped + R"("}}})")));
+  // The cursor rests on line 17 (from 1): the signal at 3500 m, in cell 71.
+  ASSERT_EQ(text.substr(0, text.find("segnale,    3500,")).find("segnale"), std::string::npos);
+  const int line = static_cast<int>(std::count(
+      text.begin(), text.begin() + static_cast<long>(text.find("segnale,    3500,")), '\n'));
+  ASSERT_TRUE(server.write(framed(
+      R"({"jsonrpc":"2.0","id":2,"method":"textDocument/documentHighlight","params":{"textDocument":{"uri":")" +
+      uri + R"("},"position":{"line":)" + std::to_string(line) + R"(,"character":2}}})")));
+  ASSERT_TRUE(server.wait_out("\"id\":2")) << server.out() << server.err();
+  ASSERT_TRUE(view->wait_out("editor show 3500 71\n")) << view->out();
+  EXPECT_NE(view->out().find("showing 1500 to 5500 m"), std::string::npos) << view->out();
+  EXPECT_NE(view->out().find("info cell 71: 3550 to 3600 m"), std::string::npos) << view->out();
+
+  // A cell picked in the view: the editor is asked to show the signal's
+  // position field, in its own units.
+  ASSERT_TRUE(command(*view, "select 71"));
+  ASSERT_TRUE(server.wait_out("window/showDocument")) << server.out() << server.err();
+  const std::string out = server.out();
+  const std::string request = out.substr(out.find("window/showDocument"));
+  EXPECT_NE(request.find(uri), std::string::npos) << request;
+  EXPECT_NE(request.find(R"("start":{"character":12,"line":)" + std::to_string(line) + "}"),
+            std::string::npos)
+      << request;
+  EXPECT_NE(request.find(R"("end":{"character":16,"line":)" + std::to_string(line) + "}"),
+            std::string::npos)
+      << request;
+
+  ASSERT_TRUE(server.write(framed(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})") +
+                           framed(R"({"jsonrpc":"2.0","method":"exit"})")));
+  EXPECT_EQ(server.end(), 0);
+  ASSERT_TRUE(view->wait_out("editor gone")) << view->out();
+  ASSERT_TRUE(command(*view, "quit"));
+  EXPECT_EQ(view->end(), 0);
+}
+
 }  // namespace

@@ -249,6 +249,21 @@ std::vector<std::string> origin(const Loading& c, size_t i) {
   return out;
 }
 
+std::optional<OpenInEditor> entry_behind(const Loading& c, size_t i) {
+  if (i >= c.scenario.celle.size()) return std::nullopt;
+  for (CellLayer layer : {CellLayer::element, CellLayer::velocita, CellLayer::aderenza,
+                          CellLayer::pendenza, CellLayer::galleria}) {
+    const CellOrigins::CellOrigin* o = c.origins.at(static_cast<int32_t>(i), layer);
+    if (!o || o->where.line <= 0 || o->where.file.empty()) continue;
+    std::error_code ec;
+    const fs::path file = fs::absolute(o->where.file, ec);
+    if (ec) continue;
+    return OpenInEditor{file.lexically_normal().string(), o->where.line, o->where.file_column(),
+                        o->where.width};
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> describe_cella(const Loading& c, size_t i) {
   std::vector<std::string> out;
   if (i >= c.scenario.celle.size()) return out;

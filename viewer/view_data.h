@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/view_link.h"
 #include "compiler/fault.h"
 #include "plot/plot.h"
 
@@ -94,6 +95,10 @@ std::vector<std::string> describe_cella(const Loading& c, size_t i);
 // the element's, then those of the speed, adhesion, gradient and tunnel the
 // cell holds.
 std::vector<std::string> origin(const Loading& c, size_t i);
+
+// The entry that put what cell `i` holds there, for the editor to show:
+// the element's, else that of the first profile the compile recorded.
+std::optional<OpenInEditor> entry_behind(const Loading& c, size_t i);
 
 // A fault as one line for the faults pane.
 std::string fault_line(const Fault& f);

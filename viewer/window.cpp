@@ -15,8 +15,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "format/positions.h"
 #include "output/terminal_text.h"
 #include "platform/folder_lock.h"
+#include "platform/local_socket.h"
 #include "plot/palette.h"
 #include "viewer/view_geometry.h"
 #include "watch/watcher.h"
@@ -500,6 +503,7 @@ class App {
     } else {
       report("watch " + watcher_.errore());
     }
+    listen_for_editors();
     if (s_.options.check) {
       Fl::add_fd(
           0, FL_READ, [](int, void* a) { static_cast<App*>(a)->command(); }, this);
@@ -512,6 +516,14 @@ class App {
       report(t);
     }
     return Fl::run() >= 0 ? 0 : 1;
+  }
+
+  ~App() {
+    editors_.clear();
+    if (listening_ >= 0) {
+      ::close(listening_);
+      ::unlink(link_path_.c_str());
+    }
   }
 
  private:
@@ -589,10 +601,72 @@ class App {
     update_view();
   }
 
+  // A cell picked here (a click, a line of the pane): the editors linked
+  // to the view are asked to show the entry behind it.
   void choose(size_t c) {
+    mark(c);
+    const std::optional<OpenInEditor> e = entry_behind(s_.dati, c);
+    const std::string line = e ? line_of(*e) : "";
+    if (line.empty()) return;
+    for (const auto& ed : editors_) ed->send_line(line);
+    if (!editors_.empty()) report("editor " + line);
+  }
+
+  void mark(size_t c) {
     s_.choice = c;
     show_cella(c);
     profile_->redraw();
+  }
+
+  // The language server of an editor with one of the scenario's
+  // descriptions open connects here and says where its cursor rests; the
+  // view goes there and marks the cell (and tells the editor nothing back).
+  void listen_for_editors() {
+    if (!s_.source.from_descriptions()) return;
+    link_path_ = view_socket(s_.source.linea);
+    if (link_path_.empty()) {
+      report("editor link: no folder for sockets");
+      return;
+    }
+    listening_ = platform::listen_at(link_path_);
+    if (listening_ < 0) {
+      report("editor link " + link_path_ + ": " + std::strerror(errno));
+      return;
+    }
+    Fl::add_fd(
+        listening_, FL_READ, [](int, void* a) { static_cast<App*>(a)->editor_connects(); }, this);
+    report("editor link " + link_path_);
+  }
+
+  void editor_connects() {
+    for (int fd; (fd = platform::accept_from(listening_)) >= 0;) {
+      editors_.push_back(std::make_unique<platform::LineChannel>(fd));
+      Fl::add_fd(
+          fd, FL_READ, [](int f, void* a) { static_cast<App*>(a)->editor_says(f); }, this);
+      report("editor connected");
+    }
+  }
+
+  void editor_says(int fd) {
+    const auto ed = std::find_if(editors_.begin(), editors_.end(),
+                                 [&](const auto& e) { return e->fd() == fd; });
+    if (ed == editors_.end()) {
+      Fl::remove_fd(fd);
+      return;
+    }
+    for (const std::string& line : (*ed)->read_lines()) {
+      const std::optional<ShowInView> m = show_in_view(line);
+      if (!m) continue;
+      go_to(static_cast<double>(m->metres));
+      if (m->cella >= 0 && static_cast<size_t>(m->cella) < s_.dati.scenario.celle.size())
+        mark(static_cast<size_t>(m->cella));
+      report("editor " + line);
+    }
+    if (!(*ed)->open()) {
+      Fl::remove_fd(fd);
+      editors_.erase(ed);
+      report("editor gone");
+    }
   }
 
   void show_cella(size_t c) {
@@ -723,6 +797,9 @@ class App {
   Fl_Hold_Browser* faults_ = nullptr;
   std::string incoming_;
   bool waiting_ = false, stop_waiting_ = false;  // "Compile files" waiting for the folder
+  std::string link_path_;                        // the socket editors find the view by
+  int listening_ = -1;
+  std::vector<std::unique_ptr<platform::LineChannel>> editors_;
 };
 
 }  // namespace
