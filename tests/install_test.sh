@@ -45,7 +45,8 @@ for file in bin/scenario-compiler libexec/scenario-compiler/scenario-compiler-ru
   libexec/scenario-compiler/scenario-compiler-view share/man/man1/scenario-compiler.1.gz \
   share/man/man5/scenario-description.5.gz share/bash-completion/completions/scenario-compiler \
   share/zsh/vendor-completions/_scenario-compiler share/fish/vendor_completions.d/scenario-compiler.fish \
-  share/doc/scenario-compiler/README.md share/doc/scenario-compiler/docs/format.md; do
+  share/doc/scenario-compiler/README.md share/doc/scenario-compiler/docs/format.md \
+  share/doc/scenario-compiler/docs/editors.md share/doc/scenario-compiler/editors/vscode/extension.js; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 
