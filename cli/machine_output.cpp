@@ -44,10 +44,9 @@ std::string format_reference_uri() {
   namespace fs = std::filesystem;
   std::error_code ec;
   try {
-    const fs::path installed =
-        (fs::path(program_dir()) / ".." / "share" / "doc" / "scenario-compiler" / "docs" /
-         "format.md")
-            .lexically_normal();
+    const fs::path installed = (fs::path(program_dir()) / ".." / "share" / "doc" /
+                                "scenario-compiler" / "docs" / "format.md")
+                                   .lexically_normal();
     if (fs::is_regular_file(installed, ec)) return path_uri(installed.string());
   } catch (const std::exception&) {
     // The program's own folder cannot be told: the copies below.
