@@ -33,7 +33,8 @@ inline bool encoded_uri(const std::string& s) {
       if (i + 2 >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
           !std::isxdigit(static_cast<unsigned char>(s[i + 2])))
         return false;
-    } else if (c >= 0x80 || (!std::isalnum(c) && allowed.find(static_cast<char>(c)) == std::string::npos)) {
+    } else if (c >= 0x80 ||
+               (!std::isalnum(c) && allowed.find(static_cast<char>(c)) == std::string::npos)) {
       return false;
     }
   }
@@ -104,7 +105,8 @@ inline std::vector<std::string> sarif_problems(const nlohmann::json& log) {
         size_t k = 0;
         while (k < rule_ids.size() && rule_ids[k] != id) ++k;
         if (k == rule_ids.size()) p.push_back(ra + ".ruleId (no such rule)");
-        if (result.contains("ruleIndex") && result["ruleIndex"] != k) p.push_back(ra + ".ruleIndex");
+        if (result.contains("ruleIndex") && result["ruleIndex"] != k)
+          p.push_back(ra + ".ruleIndex");
       }
       if (!text(result, "level") || (result["level"] != "error" && result["level"] != "warning" &&
                                      result["level"] != "note" && result["level"] != "none"))
