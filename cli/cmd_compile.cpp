@@ -7,12 +7,15 @@
 #include <functional>
 #include <new>
 #include <ostream>
+#include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/compile_descriptions.h"
 #include "cli/identity.h"
+#include "cli/machine_output.h"
 #include "cli/shared_inputs.h"
 #include "compiler/memorizza_percorso.h"
 #include "compiler/sources.h"
@@ -41,22 +44,55 @@ size_t after_first(const FaultLog& log) {
   return n;
 }
 
+// Colour when asked, or by default when standard error is a terminal that
+// shows it: NO_COLOR unset or empty and TERM not "dumb".
 bool use_color(const std::string& when) {
   if (when == "always") return true;
   if (when == "never") return false;
   const char* no_color = std::getenv("NO_COLOR");
-  return platform::standard_error_is_terminal() && (no_color == nullptr || *no_color == '\0');
+  const char* term = std::getenv("TERM");
+  return platform::standard_error_is_terminal() && (no_color == nullptr || *no_color == '\0') &&
+         (term == nullptr || std::string_view(term) != "dumb");
 }
 
-// A compiled file must never land on one of the sources; says so on `err`.
+// What a compile says beyond its log: on `err` as text at once, or, with
+// --diagnostics-format json or sarif, gathered with a code for the one
+// document written when the compile ends.
+class Messages {
+ public:
+  Messages(const CompileOptions& o, std::ostream& err) : text_(o.format == "text"), err_(err) {}
+  bool text() const { return text_; }
+  // `message` about `file` ("" when it names none).
+  void say(const char* code, const std::string& file, const std::string& message,
+           Severity severity = Severity::errore) {
+    if (text_) {
+      err_ << program_name << ": " << terminal_text(message) << std::endl;
+    } else {
+      own.push_back(ProgramMessage{code, severity, file, message});
+    }
+  }
+  std::vector<ProgramMessage> own;
+
+ private:
+  bool text_;
+  std::ostream& err_;
+};
+
+// A compiled file must never land on one of the sources; says so.
 bool free_outputs(const CompileOptions& o, const std::function<std::string(CompiledKind)>& output,
-                  std::ostream& err) {
+                  Messages& m, std::ostream& err) {
   for (const CompiledName& n : compiled_names) {
     for (const std::string& source : {o.linea, o.treno}) {
-      if (same_file(output(n.tipo), source)) {
+      if (same_file(output(n.tipo), source) && m.text()) {
         err << program_name << ": the compiled file \"" << terminal_text(output(n.tipo))
             << "\" would replace the description \"" << terminal_text(source)
             << "\"; choose another --out directory or --name" << std::endl;
+        return false;
+      }
+      if (same_file(output(n.tipo), source)) {
+        m.say("P3", source,
+              "the compiled file \"" + output(n.tipo) + "\" would replace the description \"" +
+                  source + "\"; choose another --out directory or --name");
         return false;
       }
     }
@@ -92,19 +128,15 @@ int compile_watching(const CompileOptions& o, std::ostream& out, std::ostream& e
   return repeat_on_every_save(r, out, err);
 }
 
-// The faults and warnings in the format asked for: the text shows the
-// first --max-diagnostics of them and counts the others; JSON and SARIF
-// carry every one, written as they are formatted.
+// The faults and warnings as text: the first --max-diagnostics of them
+// and how many others there are (JSON and SARIF carry every one, written
+// when the compile ends: write_machine_report).
 void show_diagnostics(const FaultLog& log, const CompileOptions& o, std::ostream& err) {
-  if (o.format == "json") write_json_diagnostics(log, err);
-  if (o.format == "sarif") write_sarif_diagnostics(log, program_version(), err);
-  if (o.format == "text") {
-    const size_t hidden =
-        write_text_diagnostics(log, DiagnosticStyle{use_color(o.color)}, o.max_diagnostics, err);
-    if (hidden > 0) {
-      err << program_name << ": " << count(hidden, "more diagnostic")
-          << " not shown; --max-diagnostics 0 shows them all" << std::endl;
-    }
+  const size_t hidden =
+      write_text_diagnostics(log, DiagnosticStyle{use_color(o.color)}, o.max_diagnostics, err);
+  if (hidden > 0) {
+    err << program_name << ": " << count(hidden, "more diagnostic")
+        << " not shown; --max-diagnostics 0 shows them all" << std::endl;
   }
 }
 
@@ -118,6 +150,17 @@ void report_diagnostics(const FaultLog& log, const CompileOptions& o, std::ostre
     err << "\n" << program_name << ": out of memory while showing the diagnostics; not all shown\n";
   }
   err << std::flush;
+}
+
+// The lines prepare_dir() wrote as text, each told as P4.
+void say_dir_problems(const std::string& lines, const std::string& dir, Messages& m) {
+  const std::string prefix = std::string(program_name) + ": ";
+  size_t at = 0;
+  for (size_t end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = lines.substr(at, end - at);
+    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    m.say("P4", dir, line);
+  }
 }
 
 // The exit status of a compile that got as far as its cells, with the
@@ -147,22 +190,29 @@ int final_status(const FaultLog& log, const CompileOptions& o, std::ostream& err
 
 }  // namespace
 
-int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
-  if (o.watch) return compile_watching(o, out, err);
+namespace {
+
+// One compile, its diagnostics in `log` (written here as text, left to the
+// caller in the machine formats) and its own messages in `m`.
+int compile_once(const CompileOptions& o, std::ostream& out, std::ostream& err, FaultLog& log,
+                 Messages& m) {
   // Each description is opened once, checked on that descriptor and read
-  // from it: what is compiled is what was checked.
+  // from it: what is compiled is what was checked. One that cannot be read
+  // is, for tools, the compile's own fault for it: E101 for the line
+  // description, E25 for the train description.
   DescriptionText texts[2];
   for (int i = 0; i < 2; ++i) {
     std::string reason;
-    texts[i] = read_description(i == 0 ? o.linea : o.treno, &reason);
+    const std::string& path = i == 0 ? o.linea : o.treno;
+    texts[i] = read_description(path, &reason);
     if (!reason.empty()) {
-      err << program_name << ": " << terminal_text(reason) << std::endl;
+      m.say(i == 0 ? "E101" : "E25", path, reason);
       return status_usage;
     }
   }
   const IdentityOutcome id = compilation_identity(o.linea, o.treno, o.nome, o.numero);
   if (!id.identity) {
-    err << program_name << ": " << terminal_text(id.errore) << std::endl;
+    m.say("P2", "", id.errore);
     return status_usage;
   }
 
@@ -174,11 +224,17 @@ int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
   };
 
   if (!o.check_only) {
-    if (!free_outputs(o, output, err)) return status_usage;
-    if (!prepare_dir(o.out, err)) return status_file_not_written;
+    if (!free_outputs(o, output, m, err)) return status_usage;
+    if (m.text()) {
+      if (!prepare_dir(o.out, err)) return status_file_not_written;
+    } else {
+      std::ostringstream problems;
+      const bool ready = prepare_dir(o.out, problems);
+      say_dir_problems(problems.str(), o.out, m);
+      if (!ready) return status_file_not_written;
+    }
   }
 
-  FaultLog log;
   const Compilation c =
       compile_descriptions(p, o.without_tracciato ? 0 : 1, {o.linea, o.treno, o.nome, o.numero},
                            texts[0], texts[1], log);
@@ -186,7 +242,7 @@ int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
       c.status == Compilation::Result::errore_1250 || c.status == Compilation::Result::errore_1251;
 
   const bool text = o.format == "text";
-  report_diagnostics(log, o, err);
+  if (text) report_diagnostics(log, o, err);
 
   if (reserved) return status_reserved_error;
   if (c.status == Compilation::Result::senza_celle) {
@@ -201,7 +257,7 @@ int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
   if (!o.check_only) {
     const CompilationWrite written = write_compilation(c, log, output, WriteMode{o.sync});
     if (!written.reason.empty()) {
-      err << program_name << ": " << terminal_text(written.reason) << std::endl;
+      m.say("P4", o.out, written.reason);
       return written.status;
     }
     for (const std::string& f : written.written) out << "wrote " << terminal_text(f) << "\n";
@@ -209,6 +265,36 @@ int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
   }
 
   return final_status(log, o, err);
+}
+
+}  // namespace
+
+int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
+  if (o.watch) return compile_watching(o, out, err);
+  FaultLog log;
+  Messages m(o, err);
+  if (m.text()) return compile_once(o, out, err, log, m);
+
+  // JSON or SARIF: a wait for another run writing into the directory is a
+  // note of the document, and so is standard output that cannot be written.
+  platform::LockWaiting waiting = platform::lock_waiting();
+  const platform::LockWaiting before = waiting;
+  waiting.on_wait = [&m](const std::string& dir, long holder) {
+    m.say("P5", dir,
+          "waited for another run writing into \"" + dir + "\"" +
+              (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+              " to finish",
+          Severity::note);
+  };
+  platform::set_lock_waiting(std::move(waiting));
+  int status = compile_once(o, out, err, log, m);
+  platform::set_lock_waiting(before);
+  out.flush();
+  if (!out) {
+    m.say("P6", "", "cannot write to standard output");
+    status = status_file_not_written;
+  }
+  return write_machine_report(o.format, log, m.own, err, status);
 }
 
 }  // namespace sc

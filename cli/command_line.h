@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/machine_output.h"
 #include "cli/shared_inputs.h"
 #include "output/exit_statuses.h"
 #include "output/terminal_text.h"
@@ -157,6 +158,9 @@ inline int parse_command_line(CLI::App& app, const RunCommandOptions& run, int a
 inline int finish_program(int status) {
   std::cout.flush();
   if (!std::cout) {
+    // A document of diagnostics for tools already said so, and nothing may
+    // follow it.
+    if (!machine_format().empty()) return status_file_not_written;
     std::cerr << program_name << ": cannot write to standard output" << std::endl;
     return status_file_not_written;
   }

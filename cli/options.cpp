@@ -31,6 +31,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/helpers.h"
+#include "cli/machine_output.h"
 #include "run/cmd_run.h"
 #include "run/run_scenario.h"
 
@@ -238,6 +239,7 @@ int run_command_line(int argc, char** argv) {
     return nullptr;
   };
   add_version_flags(app);
+  set_machine_format(machine_format_asked(argc, argv));
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

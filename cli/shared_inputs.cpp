@@ -7,6 +7,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "cli/machine_output.h"
 #include "format/compiled_names.h"
 #include "output/terminal_text.h"
 #include "platform/read_file.h"
@@ -110,6 +111,11 @@ bool prepare_dir(const std::string& dir, std::ostream& err) {
 }
 
 int usage_error(const std::string& message) {
+  if (!machine_format().empty()) {
+    return write_machine_report(machine_format(), FaultLog{},
+                                {ProgramMessage{"P1", Severity::errore, "", message}}, std::cerr,
+                                status_usage);
+  }
   std::cerr << program_name << ": " << terminal_text(message)
             << "\nRun with --help for more information." << std::endl;
   return status_usage;

@@ -53,7 +53,9 @@ bool in_the_way(const std::string& path);
 // when missing. On failure says why on `err` and returns false.
 bool prepare_dir(const std::string& dir, std::ostream& err);
 
-// A wrong command line: one line on standard error and the hint to --help.
+// A wrong command line: one line on standard error and the hint to --help
+// (with --diagnostics-format json or sarif, that format's document holding
+// it as P1).
 int usage_error(const std::string& message);
 
 // The project's version.

@@ -32,8 +32,13 @@ struct SourceLocation {
   // "..." in their place): the column in the file is prima + column, less
   // the three dots.
   int first = 0;
+  // The file is read as UTF-8 (otherwise as Windows-1252, a character to a
+  // byte), and the characters (code points) of the line before what `text`
+  // shows, for the columns counted in characters.
+  bool utf8 = false;
+  int first_characters = 0;
 
-  // The column of the field in the file's line.
+  // The column of the field in the file's line, in bytes.
   int file_column() const { return first > 0 ? first + column - 3 : column; }
 };
 

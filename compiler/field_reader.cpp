@@ -148,6 +148,18 @@ SourceLocation FieldReader::locate(int line, size_t start, size_t end) const {
   l.width = static_cast<int>(end - start);
   l.text = first + data_.substr(a, b - a) + after;
   l.first = static_cast<int>(a - inizio_riga);
+  l.utf8 = utf8_;
+  if (utf8_ && a > inizio_riga) {
+    if (counted_start_ != inizio_riga || counted_byte_ > a) {
+      counted_start_ = inizio_riga;
+      counted_byte_ = inizio_riga;
+      counted_characters_ = 0;
+    }
+    for (; counted_byte_ < a; ++counted_byte_) {
+      counted_characters_ += (static_cast<unsigned char>(data_[counted_byte_]) & 0xC0) != 0x80;
+    }
+    l.first_characters = static_cast<int>(counted_characters_);
+  }
   return l;
 }
 

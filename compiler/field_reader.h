@@ -153,6 +153,11 @@ class FieldReader {
   int counted_line_ = 0;  // the line whose fields campi_ counts
   int fields_ = 0;        // fields read so far from that line
   Field field_;
+  // The characters counted before a byte of a line of a UTF-8 file, kept
+  // for the next location on that line (locations on a line come in order).
+  mutable size_t counted_start_ = SIZE_MAX;  // where that line starts
+  mutable size_t counted_byte_ = 0;
+  mutable size_t counted_characters_ = 0;
   mutable SourceLocation last_;
   mutable bool last_pronto_ = false;
 };

@@ -206,7 +206,8 @@ std::string location_fields(const std::optional<SourceLocation>& w) {
   return "\"file\": " + (w && !w->file.empty() ? json_string(w->file) : "null") +
          ", \"line\": " + numero_o_null(riga ? w->line : 0, riga) +
          ", \"column\": " + numero_o_null(column, riga) +
-         ", \"end_column\": " + numero_o_null(fine, riga);
+         ", \"end_column\": " + numero_o_null(fine, riga) + ", \"column_unit\": \"" +
+         json_column_unit + "\"";
 }
 
 // One diagnostic as a JSON object.
@@ -225,13 +226,29 @@ std::string json_object(const Fault& f) {
   return s + "]}";
 }
 
+// A message of the program's own as a JSON object of the same members.
+std::string json_object(const ProgramMessage& m) {
+  std::optional<SourceLocation> where;
+  if (!m.file.empty()) where = SourceLocation{m.file, 0, 0, 0, ""};
+  return "{" + location_fields(where) +
+         ", \"severity\": " + json_string(std::string(severity_name(m.severity))) +
+         ", \"code\": " + json_string(m.code) +
+         ", \"message\": " + json_string(without_controls(m.message)) +
+         ", \"position_m\": null, \"after_first_fault\": false, \"notes\": []}";
+}
+
 }  // namespace
 
-void write_json_diagnostics(const FaultLog& log, std::ostream& out) {
+void write_json_diagnostics(const FaultLog& log, std::ostream& out,
+                            const std::vector<ProgramMessage>& own) {
   out << "[";
   bool first = true;
   for (const Fault* f : log.in_order()) {
     out << (first ? "\n  " : ",\n  ") << json_object(*f);
+    first = false;
+  }
+  for (const ProgramMessage& m : own) {
+    out << (first ? "\n  " : ",\n  ") << json_object(m);
     first = false;
   }
   out << (first ? "]\n" : "\n]\n");
@@ -243,35 +260,92 @@ std::string json_diagnostics(const FaultLog& log) {
   return std::move(s).str();
 }
 
+std::pair<int, int> character_columns(const SourceLocation& w) {
+  const size_t dots = w.first > 0 ? 3 : 0;  // the "..." of an excerpt
+  const size_t column = w.column > 1 ? static_cast<size_t>(w.column - 1) : 0;
+  const size_t end = column + static_cast<size_t>(std::max(w.width, 1));
+  // Characters of the text from `from` to `to` (bytes); past its end a byte
+  // is a character.
+  const auto characters = [&](size_t from, size_t to) {
+    size_t n = 0;
+    for (size_t i = from; i < to; ++i) {
+      n += i >= w.text.size() || !w.utf8 || (static_cast<unsigned char>(w.text[i]) & 0xC0) != 0x80;
+    }
+    return static_cast<int>(n);
+  };
+  const int before = w.utf8 ? w.first_characters : w.first;
+  const int start = before + characters(std::min(dots, column), column) + 1;
+  return {start, start + std::max(characters(column, end), 1)};
+}
+
+std::string path_uri(const std::string& path) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string s = !path.empty() && path[0] == '/' ? "file://" : "";
+  for (const char ch : path) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (std::isalnum(u) || ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/') {
+      s += ch;
+    } else {
+      s += '%';
+      s += hex[u >> 4];
+      s += hex[u & 0xF];
+    }
+  }
+  return s;
+}
+
+std::string heading_anchor(std::string_view heading) {
+  std::string s;
+  for (const char ch : heading) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (std::isalnum(u)) {
+      s += static_cast<char>(std::tolower(u));
+    } else if (ch == ' ' || ch == '-') {
+      s += '-';
+    } else if (ch == '_') {
+      s += '_';
+    }
+  }
+  return s;
+}
+
 namespace {
 
+// A physicalLocation: the file's URI and, when the location has a line,
+// its region in characters.
 std::string sarif_location(const SourceLocation& w, const std::string* message) {
   std::string s = "{";
   if (message) s += "\"message\": {\"text\": " + json_string(*message) + "}, ";
-  s += "\"physicalLocation\": {\"artifactLocation\": {\"uri\": " + json_string(w.file) + "}";
+  s += "\"physicalLocation\": {\"artifactLocation\": {\"uri\": " + json_string(path_uri(w.file)) +
+       "}";
   if (w.line > 0) {
-    const int column = w.column > 0 ? w.file_column() : 1;
+    const auto [column, end] = character_columns(w);
     s += ", \"region\": {\"startLine\": " + std::to_string(w.line) +
          ", \"startColumn\": " + std::to_string(column) +
-         ", \"endColumn\": " + std::to_string(column + (w.width > 0 ? w.width : 1)) + "}";
+         ", \"endColumn\": " + std::to_string(end) + "}";
   }
   return s + "}}";
 }
 
-}  // namespace
+const char* sarif_level(Severity g) {
+  return g == Severity::errore ? "error" : g == Severity::avviso ? "warning" : "note";
+}
 
-namespace {
+// The members every result begins with: ruleId, ruleIndex, level and
+// message.
+std::string result_head(const std::string& code, size_t index, Severity g,
+                        const std::string& text) {
+  return "{\"ruleId\": " + json_string(code) + ", \"ruleIndex\": " + std::to_string(index) +
+         ", \"level\": \"" + sarif_level(g) + "\", \"message\": {\"text\": " + json_string(text) +
+         "}";
+}
 
-// One diagnostic as a SARIF result.
-std::string sarif_result(const Fault& f) {
-  const char* level = f.severity == Severity::errore   ? "error"
-                      : f.severity == Severity::avviso ? "warning"
-                                                       : "note";
+// One diagnostic as a SARIF result; `index` is its rule's place in the
+// driver's rules. A result's further members follow its locations.
+std::string sarif_result(const Fault& f, size_t index) {
   std::string s =
-      "{\"ruleId\": " + json_string(diagnostic_code(f)) + ", \"level\": \"" + level +
-      "\", \"message\": {\"text\": " +
-      json_string(message(f, false) + (f.after_first ? " (found after the first fault)" : "")) +
-      "}";
+      result_head(diagnostic_code(f), index, f.severity,
+                  message(f, false) + (f.after_first ? " (found after the first fault)" : ""));
   if (f.where && !f.where->file.empty())
     s += ", \"locations\": [" + sarif_location(*f.where, nullptr) + "]";
   if (!f.notes.empty()) {
@@ -285,38 +359,72 @@ std::string sarif_result(const Fault& f) {
   return s + "}";
 }
 
+std::string sarif_result(const ProgramMessage& m, size_t index) {
+  std::string s = result_head(m.code, index, m.severity, without_controls(m.message));
+  if (!m.file.empty())
+    s += ", \"locations\": [" + sarif_location(SourceLocation{m.file, 0, 0, 0, ""}, nullptr) + "]";
+  return s + "}";
+}
+
+// One rule of the driver: its code, title, meaning and where the format
+// reference explains it.
+std::string sarif_rule(const std::string& code, const SarifTool& tool) {
+  std::string_view title, section, meaning;
+  if (const CodeEntry* v = find_code(code)) {
+    title = v->title;
+    section = v->section;
+    meaning = v->meaning;
+  }
+  for (const ProgramCode& p : program_codes) {
+    if (p.code == code) {
+      title = p.title;
+      section = p.section;
+    }
+  }
+  std::string s = "{\"id\": " + json_string(code) + ", \"shortDescription\": {\"text\": " +
+                  json_string(std::string(title.empty() ? code : title)) + "}";
+  if (!meaning.empty())
+    s += ", \"fullDescription\": {\"text\": " + json_string(std::string(meaning)) + "}";
+  const std::string anchor = heading_anchor(section.empty() ? "Codes" : section);
+  return s + ", \"helpUri\": " + json_string(tool.reference + "#" + anchor) + "}";
+}
+
 }  // namespace
 
-void write_sarif_diagnostics(const FaultLog& log, const std::string& version, std::ostream& out) {
+void write_sarif_diagnostics(const FaultLog& log, const SarifTool& tool, std::ostream& out,
+                             const std::vector<ProgramMessage>& own) {
   const std::vector<const Fault*> all = log.in_order();
-  std::set<std::string> codici;
-  for (const Fault* f : all) codici.insert(diagnostic_code(*f));
-  std::string rules;
-  for (const std::string& c : codici) {
-    const CodeEntry* v = find_code(c);
-    if (!rules.empty()) rules += ", ";
-    rules += "{\"id\": " + json_string(c);
-    if (v) {
-      rules += ", \"shortDescription\": {\"text\": " + json_string(std::string(v->title)) +
-               "}, \"fullDescription\": {\"text\": " + json_string(std::string(v->meaning)) + "}";
-    }
-    rules += "}";
-  }
+  std::set<std::string> codes;
+  for (const Fault* f : all) codes.insert(diagnostic_code(*f));
+  for (const ProgramMessage& m : own) codes.insert(m.code);
+  const std::vector<std::string> rules(codes.begin(), codes.end());
+  const auto index = [&](const std::string& code) {
+    return static_cast<size_t>(std::lower_bound(rules.begin(), rules.end(), code) - rules.begin());
+  };
   out << "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n  \"version\": "
          "\"2.1.0\",\n"
          "  \"runs\": [{\n    \"tool\": {\"driver\": {\"name\": \"scenario-compiler\", "
          "\"version\": "
-      << json_string(version) << ", \"informationUri\": \"docs/format.md\", \"rules\": [" << rules
-      << "]}},\n    \"results\": [";
-  for (size_t i = 0; i < all.size(); ++i) {
-    out << (i ? ",\n        " : "\n        ") << sarif_result(*all[i]);
+      << json_string(tool.version) << ", \"informationUri\": " << json_string(tool.reference)
+      << ", \"rules\": [";
+  for (size_t i = 0; i < rules.size(); ++i) out << (i ? ", " : "") << sarif_rule(rules[i], tool);
+  out << "]}},\n    \"columnKind\": \"unicodeCodePoints\",\n    \"results\": [";
+  const char* separator = "\n        ";
+  for (const Fault* f : all) {
+    out << separator << sarif_result(*f, index(diagnostic_code(*f)));
+    separator = ",\n        ";
   }
-  out << (all.empty() ? "" : "\n    ") << "]\n  }]\n}\n";
+  for (const ProgramMessage& m : own) {
+    out << separator << sarif_result(m, index(m.code));
+    separator = ",\n        ";
+  }
+  out << (all.empty() && own.empty() ? "" : "\n    ") << "]\n  }]\n}\n";
 }
 
-std::string sarif_diagnostics(const FaultLog& log, const std::string& version) {
+std::string sarif_diagnostics(const FaultLog& log, const SarifTool& tool,
+                              const std::vector<ProgramMessage>& own) {
   std::ostringstream s;
-  write_sarif_diagnostics(log, version, s);
+  write_sarif_diagnostics(log, tool, s, own);
   return std::move(s).str();
 }
 

@@ -16,6 +16,9 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "compiler/fault.h"
 
@@ -43,17 +46,73 @@ size_t write_text_diagnostics(const FaultLog& log, const DiagnosticStyle& stile,
 // How many diagnostics the text output shows unless told otherwise.
 inline constexpr size_t default_max_diagnostics = 200;
 
+// A message of the program's own, beside the compile's diagnostics: a
+// usage error, an input or output it refuses. Its code is one of
+// program_codes.
+struct ProgramMessage {
+  std::string code;  // "P1"
+  Severity severity = Severity::errore;
+  std::string file;  // the file it names, or ""
+  std::string message;
+};
+
+// The codes of the program's own messages, named apart from the compile's
+// (E, W and N): P and a number.
+struct ProgramCode {
+  std::string_view code;
+  std::string_view title;
+  std::string_view section;  // a heading of docs/format.md
+};
+inline constexpr ProgramCode program_codes[] = {
+    {"P1", "command line refused", "Codes of the program"},
+    {"P2", "scenario name or train number cannot be told", "Codes of the program"},
+    {"P3", "a compiled file would replace a description", "Codes of the program"},
+    {"P4", "a compiled file or its directory cannot be written", "Codes of the program"},
+    {"P5", "waiting for another run writing into the directory", "Codes of the program"},
+    {"P6", "standard output cannot be written", "Codes of the program"},
+};
+
+// The column unit of the JSON diagnostics (their column and end_column):
+// bytes of the line as the file holds it, as the text output counts them.
+inline constexpr const char* json_column_unit = "bytes";
+
 // Every diagnostic as one JSON array: objects with file, line, column,
-// end_column, severity, code, message, notes (and position_m,
-// after_first_fault).
+// end_column, column_unit, severity, code, message, notes (and position_m,
+// after_first_fault); the program's own messages after them.
 std::string json_diagnostics(const FaultLog& log);
 // The same written to `out` object by object, never held as one document.
-void write_json_diagnostics(const FaultLog& log, std::ostream& out);
+void write_json_diagnostics(const FaultLog& log, std::ostream& out,
+                            const std::vector<ProgramMessage>& own = {});
 
-// The same as a SARIF 2.1.0 log with one run; `version` is the tool's.
-std::string sarif_diagnostics(const FaultLog& log, const std::string& version);
+// What a SARIF log says of the tool: its version and the absolute URI of
+// the format reference (without an anchor), which each rule's help points
+// into.
+struct SarifTool {
+  std::string version;
+  std::string reference;
+};
+
+// The same as a SARIF 2.1.0 log with one run. Columns count characters
+// (the run's columnKind is "unicodeCodePoints"): a character of a UTF-8
+// file is one column however many bytes it takes.
+std::string sarif_diagnostics(const FaultLog& log, const SarifTool& tool,
+                              const std::vector<ProgramMessage>& own = {});
 // The same written to `out` result by result.
-void write_sarif_diagnostics(const FaultLog& log, const std::string& version, std::ostream& out);
+void write_sarif_diagnostics(const FaultLog& log, const SarifTool& tool, std::ostream& out,
+                             const std::vector<ProgramMessage>& own = {});
+
+// The column of a location's field in its file's line and the column just
+// after the field, counted in characters (code points).
+std::pair<int, int> character_columns(const SourceLocation& w);
+
+// A path as a URI reference (RFC 3986): an absolute path as a file: URI,
+// a relative one as a relative reference; every byte but letters, digits,
+// "-", ".", "_", "~" and "/" percent-encoded.
+std::string path_uri(const std::string& path);
+
+// The anchor of a heading of a Markdown document ("Reserved cell 1":
+// "reserved-cell-1").
+std::string heading_anchor(std::string_view heading);
 
 // `s` as a JSON string literal, quotes included.
 std::string json_string(const std::string& s);

@@ -4,10 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/sarif_check.h"
 
 namespace sc {
 namespace {
@@ -233,8 +237,11 @@ TEST(Diagnostics, JsonIsOneArrayThatParsesBack) {
   EXPECT_EQ(nlohmann::json::parse(json_diagnostics(FaultLog{})), nlohmann::json::array());
 }
 
+const SarifTool test_tool{"1.2.3", "file:///usr/share/doc/scenario-compiler/docs/format.md"};
+
 TEST(Diagnostics, SarifHoldsTheRequiredFields) {
-  const nlohmann::json s = nlohmann::json::parse(sarif_diagnostics(test_log(), "1.2.3"));
+  const nlohmann::json s = nlohmann::json::parse(sarif_diagnostics(test_log(), test_tool));
+  EXPECT_EQ(test::sarif_problems(s), std::vector<std::string>{});
   EXPECT_EQ(s["version"], "2.1.0");
   EXPECT_TRUE(s["$schema"].is_string());
   ASSERT_EQ(s["runs"].size(), 1u);
@@ -253,7 +260,7 @@ TEST(Diagnostics, SarifHoldsTheRequiredFields) {
     EXPECT_TRUE(level == "error" || level == "warning" || level == "note") << level;
   }
   const nlohmann::json& location = r[0]["locations"][0]["physicalLocation"];
-  EXPECT_EQ(location["artifactLocation"]["uri"], "dir/T \"q\".txt");
+  EXPECT_EQ(location["artifactLocation"]["uri"], "dir/T%20%22q%22.txt");
   EXPECT_EQ(location["region"]["startLine"], 18);
   EXPECT_EQ(location["region"]["startColumn"], 13);
   EXPECT_EQ(location["region"]["endColumn"], 17);
@@ -261,6 +268,157 @@ TEST(Diagnostics, SarifHoldsTheRequiredFields) {
   EXPECT_EQ(r[1]["relatedLocations"][0]["physicalLocation"]["region"]["startLine"], 17);
   EXPECT_FALSE(r[2]["locations"][0]["physicalLocation"].contains("region"));  // a file, no line
   EXPECT_FALSE(r[3].contains("locations"));
+  EXPECT_EQ(run["columnKind"], "unicodeCodePoints");
+  EXPECT_EQ(run["tool"]["driver"]["informationUri"], test_tool.reference);
+  std::map<std::string, std::string> help;
+  for (const auto& rule : run["tool"]["driver"]["rules"]) help[rule["id"]] = rule["helpUri"];
+  EXPECT_EQ(help["E16"], test_tool.reference + "#segnale");
+  EXPECT_EQ(help["N1"], test_tool.reference + "#text-encoding");
+}
+
+// The log above with one member taken away, at the path `erase` names.
+TEST(Diagnostics, TheSarifCheckFindsEveryMissingMember) {
+  const nlohmann::json complete = nlohmann::json::parse(sarif_diagnostics(test_log(), test_tool));
+  ASSERT_TRUE(test::sarif_problems(complete).empty());
+  struct Case {
+    std::string parent;  // a JSON pointer
+    std::string member;
+  };
+  const std::vector<Case> cases{
+      {"", "version"},
+      {"", "$schema"},
+      {"/runs/0/tool/driver", "name"},
+      {"/runs/0/tool/driver", "version"},
+      {"/runs/0/tool/driver", "informationUri"},
+      {"/runs/0/tool/driver", "rules"},
+      {"/runs/0/tool/driver/rules/0", "id"},
+      {"/runs/0/tool/driver/rules/0", "shortDescription"},
+      {"/runs/0/tool/driver/rules/0", "helpUri"},
+      {"/runs/0", "columnKind"},
+      {"/runs/0", "results"},
+      {"/runs/0/results/0", "ruleId"},
+      {"/runs/0/results/0", "level"},
+      {"/runs/0/results/0", "message"},
+      {"/runs/0/results/0/locations/0", "physicalLocation"},
+      {"/runs/0/results/0/locations/0/physicalLocation/artifactLocation", "uri"},
+      {"/runs/0/results/0/locations/0/physicalLocation/region", "startLine"},
+      {"/runs/0/results/0/locations/0/physicalLocation/region", "startColumn"},
+      {"/runs/0/results/0/locations/0/physicalLocation/region", "endColumn"},
+      {"/runs/0/results/1/relatedLocations/0/physicalLocation/artifactLocation", "uri"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parent + "/" + c.member);
+    nlohmann::json j = complete;
+    ASSERT_EQ(j.at(nlohmann::json::json_pointer(c.parent)).erase(c.member), 1u);
+    EXPECT_FALSE(test::sarif_problems(j).empty());
+  }
+  // Present but wrong: a relative help URI, a blank in a file's URI, a rule
+  // index that points elsewhere, a column kind SARIF does not know.
+  const std::vector<std::pair<std::string, nlohmann::json>> wrong{
+      {"/runs/0/tool/driver/rules/0/helpUri", "docs/format.md#segnale"},
+      {"/runs/0/tool/driver/informationUri", "docs/format.md"},
+      {"/runs/0/results/0/locations/0/physicalLocation/artifactLocation/uri", "dir/T q.txt"},
+      {"/runs/0/results/0/ruleIndex", 3},
+      {"/runs/0/columnKind", "bytes"},
+      {"/runs/0/results/0/locations/0/physicalLocation/region/endColumn", 2},
+  };
+  for (const auto& [pointer, value] : wrong) {
+    SCOPED_TRACE(pointer);
+    nlohmann::json j = complete;
+    j[nlohmann::json::json_pointer(pointer)] = value;
+    EXPECT_FALSE(test::sarif_problems(j).empty());
+  }
+}
+
+TEST(Diagnostics, PathsAsUriReferences) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Corvale_Pravena AV_linea.txt", "Corvale_Pravena%20AV_linea.txt"},
+      {"/home/a b/T.txt", "file:///home/a%20b/T.txt"},
+      {"dir/x:y.txt", "dir/x%3Ay.txt"},  // not read as a scheme
+      {"100%#?.txt", "100%25%23%3F.txt"},
+      {"Pravena\xC8.txt", "Pravena%C8.txt"},         // a Windows-1252 name, byte by byte
+      {"Pravena\xC3\x88.txt", "Pravena%C3%88.txt"},  // a UTF-8 one likewise
+      {"a~b-c_d.e/f", "a~b-c_d.e/f"},
+  };
+  for (const auto& [path, uri] : cases) EXPECT_EQ(path_uri(path), uri) << path;
+  EXPECT_EQ(heading_anchor("Cab-code cells added by the compiler"),
+            "cab-code-cells-added-by-the-compiler");
+  EXPECT_EQ(heading_anchor("cartello_indicatore"), "cartello_indicatore");
+  EXPECT_EQ(heading_anchor("Reserved cell 1"), "reserved-cell-1");
+}
+
+// SARIF counts columns in characters, the text and JSON in bytes.
+TEST(Diagnostics, SarifColumnsCountCharacters) {
+  struct Case {
+    const char* what;
+    SourceLocation where;
+    int start, end;  // in characters
+  };
+  const auto at = [](std::string text, int column, int width, bool utf8, int first = 0,
+                     int first_characters = 0) {
+    SourceLocation w{"T.txt", 3, column, width, std::move(text), first};
+    w.utf8 = utf8;
+    w.first_characters = first_characters;
+    return w;
+  };
+  const std::vector<Case> cases{
+      {"ASCII", at("sabbia, 300, 20", 14, 2, false), 14, 16},
+      {"Windows-1252: a byte a character", at("x, PRAVEN\xC8, 20", 13, 2, false), 13, 15},
+      {"UTF-8 accent", at("x, PRAVEN\xC3\x88, 20", 14, 2, true), 13, 15},
+      {"UTF-8 accent and emoji", at("x, \xC3\x88 \xF0\x9F\x98\x80, 20", 13, 2, true), 9, 11},
+      {"the emoji itself", at("x, \xC3\x88 \xF0\x9F\x98\x80", 7, 4, true), 6, 7},
+      {"a UTF-8 excerpt", at("...\xC3\x88, 20", 8, 2, true, 500, 300), 304, 306},
+      {"a Windows-1252 excerpt", at("...\xC8, 20", 7, 2, false, 500, 0), 504, 506},
+      {"past the end of the line", at("\xC3\x88,", 5, 0, true), 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(character_columns(c.where), std::make_pair(c.start, c.end));
+    FaultLog log;
+    log.add(Fault{25, std::nullopt, c.where, "m"});
+    const nlohmann::json s = nlohmann::json::parse(sarif_diagnostics(log, test_tool));
+    const nlohmann::json& region =
+        s["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["region"];
+    EXPECT_EQ(region["startColumn"], c.start);
+    EXPECT_EQ(region["endColumn"], c.end);
+    const nlohmann::json j = nlohmann::json::parse(json_diagnostics(log));
+    EXPECT_EQ(j[0]["column"], c.where.file_column());
+    EXPECT_EQ(j[0]["column_unit"], "bytes");
+  }
+}
+
+TEST(Diagnostics, TheProgramsOwnMessagesFollowTheCompiles) {
+  FaultLog log;
+  log.add(Fault{16, 3500, SourceLocation{"T.txt", 18, 13, 4, riga_segnale}, "taken"});
+  const std::vector<ProgramMessage> own{
+      {"P4", Severity::errore, "out dir", "cannot write \"out dir/x.dat\": No space left"},
+      {"P1", Severity::errore, "", "check: LINE is required"},
+  };
+  std::ostringstream js;
+  write_json_diagnostics(log, js, own);
+  const nlohmann::json j = nlohmann::json::parse(js.str());
+  ASSERT_EQ(j.size(), 3u);
+  EXPECT_EQ(j[1]["code"], "P4");
+  EXPECT_EQ(j[1]["file"], "out dir");
+  EXPECT_EQ(j[1]["message"], "cannot write \"out dir/x.dat\": No space left");
+  EXPECT_EQ(j[2]["code"], "P1");
+  EXPECT_TRUE(j[2]["file"].is_null());
+  EXPECT_EQ(j[2]["severity"], "error");
+
+  const nlohmann::json s = nlohmann::json::parse(sarif_diagnostics(log, test_tool, own));
+  EXPECT_EQ(test::sarif_problems(s), std::vector<std::string>{});
+  const nlohmann::json& r = s["runs"][0]["results"];
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1]["ruleId"], "P4");
+  EXPECT_EQ(r[1]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"], "out%20dir");
+  EXPECT_EQ(r[2]["ruleId"], "P1");
+  EXPECT_FALSE(r[2].contains("locations"));
+  const nlohmann::json& rules = s["runs"][0]["tool"]["driver"]["rules"];
+  ASSERT_EQ(rules.size(), 3u);  // E16, P1, P4 in order
+  EXPECT_EQ(rules[1]["id"], "P1");
+  EXPECT_EQ(rules[1]["shortDescription"]["text"], "command line refused");
+  EXPECT_EQ(rules[1]["helpUri"], test_tool.reference + "#codes-of-the-program");
+  EXPECT_EQ(r[2]["ruleIndex"], 1);
 }
 
 }  // namespace

@@ -96,6 +96,14 @@ as_user "$installed" explain E16 >"$root/out" 2>"$root/err"
 expect_status 0 $? "explain"
 grep -q "E16" "$root/out" || fail "explain E16 printed: $(head -3 "$root/out")"
 
+# SARIF points into the installed format reference, by an absolute file: URI.
+as_user "$installed" check "$work/missing_linea.txt" "$work/missing_1-.txt" \
+  --diagnostics-format sarif >"$root/out" 2>"$root/err"
+expect_status 2 $? "check of a missing file in SARIF"
+reference="\"informationUri\": \"file://$prefix/share/doc/scenario-compiler/docs/format.md\""
+grep -qF "$reference" "$root/err" || fail "SARIF does not point to the installed reference: $(head -c 600 "$root/err")"
+grep -qF "/docs/format.md#files\"" "$root/err" || fail "E101's help is not the Files section"
+
 # Both man pages render without a complaint; the first names every command
 # and every option that the help texts list.
 for page in share/man/man1/scenario-compiler.1.gz share/man/man5/scenario-description.5.gz; do
