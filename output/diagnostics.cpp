@@ -149,15 +149,16 @@ std::string formatta_fault(const Fault& f, const DiagnosticStyle& stile) {
 
 std::string formatta_faults(const FaultLog& log, const DiagnosticStyle& stile) {
   std::string s;
-  for (const Fault* f : log.in_order()) s += formatta_fault(*f, stile);
+  for (const Fault& f : log.in_order()) s += formatta_fault(f, stile);
   return s;
 }
 
 size_t write_text_diagnostics(const FaultLog& log, const DiagnosticStyle& stile, size_t limit,
                               std::ostream& out) {
-  const std::vector<const Fault*> all = log.in_order();
+  const FaultLog::InOrder all = log.in_order();
   const size_t shown = limit == 0 ? all.size() : std::min(limit, all.size());
-  for (size_t i = 0; i < shown; ++i) out << formatta_fault(*all[i], stile);
+  auto f = all.begin();
+  for (size_t i = 0; i < shown; ++i, ++f) out << formatta_fault(*f, stile);
   return all.size() - shown;
 }
 
@@ -230,8 +231,8 @@ std::string json_object(const Fault& f) {
 void write_json_diagnostics(const FaultLog& log, std::ostream& out) {
   out << "[";
   bool first = true;
-  for (const Fault* f : log.in_order()) {
-    out << (first ? "\n  " : ",\n  ") << json_object(*f);
+  for (const Fault& f : log.in_order()) {
+    out << (first ? "\n  " : ",\n  ") << json_object(f);
     first = false;
   }
   out << (first ? "]\n" : "\n]\n");
@@ -288,9 +289,13 @@ std::string sarif_result(const Fault& f) {
 }  // namespace
 
 void write_sarif_diagnostics(const FaultLog& log, const std::string& version, std::ostream& out) {
-  const std::vector<const Fault*> all = log.in_order();
+  const FaultLog::InOrder all = log.in_order();
   std::set<std::string> codici;
-  for (const Fault* f : all) codici.insert(diagnostic_code(*f));
+  for (const Fault& f : log.all()) codici.insert(diagnostic_code(f));
+  for (size_t i = 0; i < log.others().size(); ++i) {
+    const PackedFaults::Head f = log.others().head(i);
+    codici.insert(diagnostic_code(f.severity, f.codice));
+  }
   std::string rules;
   for (const std::string& c : codici) {
     const CodeEntry* v = find_code(c);
@@ -308,10 +313,12 @@ void write_sarif_diagnostics(const FaultLog& log, const std::string& version, st
          "\"version\": "
       << json_string(version) << ", \"informationUri\": \"docs/format.md\", \"rules\": [" << rules
       << "]}},\n    \"results\": [";
-  for (size_t i = 0; i < all.size(); ++i) {
-    out << (i ? ",\n        " : "\n        ") << sarif_result(*all[i]);
+  bool first = true;
+  for (const Fault& f : all) {
+    out << (first ? "\n        " : ",\n        ") << sarif_result(f);
+    first = false;
   }
-  out << (all.empty() ? "" : "\n    ") << "]\n  }]\n}\n";
+  out << (first ? "" : "\n    ") << "]\n  }]\n}\n";
 }
 
 std::string sarif_diagnostics(const FaultLog& log, const std::string& version) {
