@@ -49,8 +49,8 @@ std::vector<Fault> samples() {
                     Severity::avviso});
   v.push_back(Fault{3, std::nullopt, SourceLocation{"L_linea.txt", 2, 11, 1, line}, "same line",
                     Severity::note});
-  v.push_back(Fault{INT32_MAX, INT32_MIN, SourceLocation{"", INT_MAX, INT_MIN, -1, "", INT_MAX},
-                    "", Severity::errore});
+  v.push_back(Fault{INT32_MAX, INT32_MIN, SourceLocation{"", INT_MAX, INT_MIN, -1, "", INT_MAX}, "",
+                    Severity::errore});
   v.push_back(Fault{INT32_MIN, INT32_MAX, std::nullopt, std::string(70000, 'm')});
   v.push_back(Fault{25, -50, SourceLocation{"T_1-.txt", 0, 0, 0, ""}, "no source line"});
   std::string binary("\0\xff\r\n\x80", 5);
