@@ -40,7 +40,10 @@ bool same_file(const std::string& a, const std::string& b) {
 
 size_t after_first(const FaultLog& log) {
   size_t n = 0;
-  for (const Fault& f : log.others()) n += f.severity == Severity::errore && f.after_first;
+  for (size_t i = 0; i < log.others().size(); ++i) {
+    const PackedFaults::Head f = log.others().head(i);
+    n += f.severity == Severity::errore && f.after_first;
+  }
   return n;
 }
 
@@ -237,7 +240,7 @@ int compile_once(const CompileOptions& o, std::ostream& out, std::ostream& err, 
 
   const Compilation c =
       compile_descriptions(p, o.without_tracciato ? 0 : 1, {o.linea, o.treno, o.nome, o.numero},
-                           texts[0], texts[1], log);
+                           std::move(texts[0]), std::move(texts[1]), log);
   const bool reserved =
       c.status == Compilation::Result::errore_1250 || c.status == Compilation::Result::errore_1251;
 

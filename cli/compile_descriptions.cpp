@@ -89,10 +89,11 @@ Compilation compile_descriptions(Percorso& p, int32_t modo, const Descriptions& 
 }
 
 Compilation compile_descriptions(Percorso& p, int32_t modo, const Descriptions& d,
-                                 const DescriptionText& linea, const DescriptionText& treno,
-                                 FaultLog& log) {
+                                 DescriptionText linea, DescriptionText treno, FaultLog& log) {
   warn_different_number(d, p.nome_scenario, log);
-  const CompileInput in{linea, treno, p.nome_scenario, p.numero_treno, modo, /*read_on=*/true};
+  // The descriptions are moved, not copied: a large one is held once.
+  const CompileInput in{std::move(linea), std::move(treno), p.nome_scenario, p.numero_treno, modo,
+                        /*read_on=*/true};
   CompileResult r = compile_descriptions(in, std::move(log));
   suggest_swap(r.log, in.line, in.train);
   const Compilation::Result status = r.compilation.status;

@@ -28,8 +28,7 @@ Compilation compile_descriptions(Percorso& p, int32_t modo, const Descriptions& 
 // The same from the two descriptions as the caller already holds them (an
 // editor's buffers, or a file read by the caller); `d` names the files.
 Compilation compile_descriptions(Percorso& p, int32_t modo, const Descriptions& d,
-                                 const DescriptionText& linea, const DescriptionText& treno,
-                                 FaultLog& log);
+                                 DescriptionText linea, DescriptionText treno, FaultLog& log);
 
 // The whole of the description file at `path`, or why it cannot be had;
 // diagnostics name it by `path`. The file is opened once, checked on that

@@ -1,11 +1,10 @@
 #include "compiler/compile_entry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,7 +57,7 @@ void set_identity(Percorso& p, const CompileInput& in) {
 std::optional<RunFailure> read_both(ReadState& status, const CompileInput& in, FaultLog& log,
                                     bool& train_started) {
   return trap([&]() -> std::optional<RunFailure> {
-    FieldReader linea(*in.line.bytes, in.line.name);
+    FieldReader linea(&*in.line.bytes, in.line.name);
     linea.report_in(&log);
     const bool line_read = read_line(status, linea) == LineOutcome::continua;
     if (status.recovery && !status.p.ha_celle()) {
@@ -80,7 +79,7 @@ std::optional<RunFailure> read_both(ReadState& status, const CompileInput& in, F
     }
     train_started = true;
     if (!in.train.bytes) return unreadable(in.train);
-    FieldReader treno(*in.train.bytes, in.train.name);
+    FieldReader treno(&*in.train.bytes, in.train.name);
     treno.report_in(&log);
     read_train(status, treno);
     return std::nullopt;
@@ -114,53 +113,53 @@ void memorizza_dati(const CompileInput& in, CompileResult& r) {
 // reading did not give added to the log, marked as found after the first
 // fault. The model of the compile is not touched.
 void read_on(const CompileInput& in, FaultLog& log) {
+  // What tells two diagnostics apart (DiagnosticKey): the first reading's
+  // diagnostics are keyed by a hash of it in an open table of their
+  // numbers, so the filter takes time in proportion to their number; the
+  // second reading's warnings and notes are filtered as they are found, so
+  // that those found again are never held twice.
+  const size_t known = log.all().size() + log.others().size();
+  if (known >= UINT32_MAX) return;  // more than memory could hold
+  size_t slots = 16;
+  while (slots < known + known / 2) slots *= 2;
+  const size_t mask = slots - 1;
+  constexpr uint32_t empty = UINT32_MAX;
+  std::vector<uint32_t> table(slots, empty);
+  for (size_t i = 0; i < known; ++i) {
+    size_t s = hash_of(log.key(i)) & mask;
+    while (table[s] != empty) s = (s + 1) & mask;
+    table[s] = static_cast<uint32_t>(i);
+  }
+  const auto is_new = [&](const Fault& f) {
+    const DiagnosticKey k = key_of(f);
+    for (size_t s = hash_of(k) & mask; table[s] != empty; s = (s + 1) & mask) {
+      if (log.key(table[s]) == k) return false;
+    }
+    return true;
+  };
+
   Percorso q;
   set_identity(q, in);
   FaultLog other;
+  other.keep_other = is_new;
   ReadState status{q, other};
   status.recovery = true;
   bool train_started = false;
   // A failure that ends the reading on is not told: what was found up to
   // there is.
   (void)read_both(status, in, other, train_started);
+  other.keep_other = nullptr;
 
-  // What tells two diagnostics apart: the code, the severity, the message
-  // and where they point. The first reading's diagnostics are keyed by a
-  // hash of these, so the filter takes time in proportion to their number.
-  const auto location = [](const Fault& f) {
-    return f.where
-               ? std::tuple(std::string_view(f.where->file), f.where->line, f.where->file_column())
-               : std::tuple(std::string_view(), 0, 0);
-  };
-  const auto same = [&](const Fault& a, const Fault& b) {
-    return a.codice == b.codice && a.severity == b.severity && a.message == b.message &&
-           location(a) == location(b);
-  };
-  const auto key = [&](const Fault& f) {
-    const auto [file, line, column] = location(f);
-    size_t h = std::hash<std::string_view>{}(f.message);
-    for (const size_t part : {std::hash<std::string_view>{}(file), static_cast<size_t>(line),
-                              static_cast<size_t>(column), static_cast<size_t>(f.codice),
-                              static_cast<size_t>(f.severity)}) {
-      h ^= part + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    }
-    return h;
-  };
-  // The new faults are gathered first: adding to the log may move the
-  // faults that `seen` points to.
+  // The faults it recorded are filtered now (a note may be added to one
+  // after it was recorded); then all that are new join the log in the order
+  // found.
   std::vector<Fault> fresh;
-  {
-    std::unordered_multimap<size_t, const Fault*> seen;
-    seen.reserve(log.all().size() + log.others().size());
-    for (const Fault& f : log.all()) seen.emplace(key(f), &f);
-    for (const Fault& f : log.others()) seen.emplace(key(f), &f);
-    for (const Fault* f : other.in_order()) {
-      const auto [first, last] = seen.equal_range(key(*f));
-      if (std::any_of(first, last, [&](const auto& g) { return same(*f, *g.second); })) continue;
-      fresh.push_back(*f);
-      fresh.back().after_first = true;
-    }
+  for (Fault f : other.in_order()) {
+    if (!is_new(f)) continue;
+    f.after_first = true;
+    fresh.push_back(std::move(f));
   }
+  table = {};
   for (Fault& f : fresh) log.add_other(std::move(f));
 }
 

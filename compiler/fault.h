@@ -5,10 +5,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/fault_catalogue.h"
@@ -68,6 +72,7 @@ struct Fault {
 
 // The code as diagnostics show it: "E16", "W3", "N1".
 std::string diagnostic_code(const Fault& f);
+std::string diagnostic_code(Severity g, int32_t codice);
 
 // Which entry of a description put each thing a cell holds there, so that
 // a fault found on the cells can name the entries behind them and the
@@ -108,6 +113,78 @@ class CellOrigins {
   std::array<std::vector<uint32_t>, cell_layers> origin_;
 };
 
+// What tells two diagnostics apart: the code, the severity, the message and
+// where they point (file, line and column in the file). The views point
+// into the diagnostic or the log it was taken from.
+struct DiagnosticKey {
+  int32_t codice = 0;
+  Severity severity = Severity::errore;
+  std::string_view message, file;
+  int line = 0, column = 0;
+  bool operator==(const DiagnosticKey&) const = default;
+};
+DiagnosticKey key_of(const Fault& f);
+size_t hash_of(const DiagnosticKey& k);
+
+// Diagnostics packed one after the other in blocks of bytes: a warning takes
+// little more than its message and its quoted line, so that a million of
+// them fit in a modest memory. A diagnostic with notes is kept whole beside
+// them. Read back as Fault values, in the order added.
+class PackedFaults {
+ public:
+  void push_back(const Fault& f);
+  size_t size() const { return at_.size(); }
+  bool empty() const { return at_.empty(); }
+  Fault operator[](size_t i) const;
+  Fault back() const { return (*this)[size() - 1]; }
+  // The fields that do not need the texts, cheaply.
+  struct Head {
+    uint32_t order = 0;
+    int32_t codice = 0;
+    Severity severity = Severity::errore;
+    bool after_first = false;
+  };
+  Head head(size_t i) const;
+  // The key of diagnostic `i`, its views into this store.
+  DiagnosticKey key(size_t i) const;
+  void clear() { *this = PackedFaults(); }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Fault;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Fault;
+    const_iterator(const PackedFaults* s, size_t i) : s_(s), i_(i) {}
+    Fault operator*() const { return (*s_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const PackedFaults* s_;
+    size_t i_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+ private:
+  struct Decoded;
+  Decoded decode(size_t i, bool texts) const;
+  uint64_t place(const std::string& bytes);
+  std::string_view bytes_at(uint64_t at, size_t n) const;
+
+  std::vector<std::string> blocks_;  // each filled up to its capacity, never grown
+  std::deque<uint64_t> at_;          // where each diagnostic starts: block << 32 | offset
+  std::vector<Fault> whole_;         // the diagnostics kept whole
+  std::vector<std::string> files_;   // the file names the diagnostics point to
+  uint64_t last_text_ = 0;           // where the quoted line of the last one stands
+  size_t last_text_size_ = 0;
+};
+
 class FaultLog {
  public:
   // A fault the rules record (see registra).
@@ -117,10 +194,12 @@ class FaultLog {
   }
   // A diagnostic that leaves the compiled files and the recorded fault as
   // they are: a warning, a note, a fault of the text encoding or a fault
-  // found after the first.
+  // found after the first. One that `keep_other` (when set) refuses is
+  // dropped.
   void add_other(Fault f) {
     f.order = next_++;
-    others_.push_back(std::move(f));
+    if (keep_other && !keep_other(f)) return;
+    others_.push_back(f);
   }
   void avviso(int32_t numero, std::optional<SourceLocation> where, std::string message,
               std::vector<Note> notes = {}) {
@@ -128,6 +207,7 @@ class FaultLog {
     f.notes = std::move(notes);
     add_other(std::move(f));
   }
+  std::function<bool(const Fault&)> keep_other;
 
   // A further place for fault `i` of all() to point to.
   void add_note(size_t i, Note r) {
@@ -140,11 +220,53 @@ class FaultLog {
   // The fault number the route model records: that of the last fault, 0
   // when there is none.
   int32_t codice_errore() const { return faults_.empty() ? 0 : faults_.back().codice; }
-  // Everything else, in the order found (a deque: a million warnings grow
-  // it without ever being copied to a larger block).
-  const std::deque<Fault>& others() const { return others_; }
-  // Both, in the order found.
-  std::vector<const Fault*> in_order() const;
+  // Everything else, in the order found, read back as values.
+  const PackedFaults& others() const { return others_; }
+
+  // Both, in the order found: the two sequences merged by their order.
+  class InOrder {
+   public:
+    class const_iterator {
+     public:
+      using iterator_category = std::input_iterator_tag;
+      using value_type = Fault;
+      using difference_type = std::ptrdiff_t;
+      using pointer = void;
+      using reference = Fault;
+      const_iterator(const FaultLog* log, size_t f, size_t o) : log_(log), f_(f), o_(o) {}
+      Fault operator*() const { return from_faults() ? log_->faults_[f_] : log_->others_[o_]; }
+      const_iterator& operator++() {
+        if (from_faults()) {
+          ++f_;
+        } else {
+          ++o_;
+        }
+        return *this;
+      }
+      bool operator==(const const_iterator& o) const { return f_ == o.f_ && o_ == o.o_; }
+
+     private:
+      bool from_faults() const {
+        if (o_ >= log_->others_.size()) return true;
+        return f_ < log_->faults_.size() && log_->faults_[f_].order < log_->others_.head(o_).order;
+      }
+      const FaultLog* log_;
+      size_t f_, o_;
+    };
+    explicit InOrder(const FaultLog* log) : log_(log) {}
+    const_iterator begin() const { return {log_, 0, 0}; }
+    const_iterator end() const { return {log_, log_->faults_.size(), log_->others_.size()}; }
+    size_t size() const { return log_->faults_.size() + log_->others_.size(); }
+
+   private:
+    const FaultLog* log_;
+  };
+  InOrder in_order() const { return InOrder(this); }
+
+  // The key of diagnostic `i` of all() followed by others().
+  DiagnosticKey key(size_t i) const {
+    return i < faults_.size() ? key_of(faults_[i]) : others_.key(i - faults_.size());
+  }
 
   size_t numero(Severity g) const;
   // Whether anything of the given gravity was recorded beside the faults.
@@ -162,7 +284,7 @@ class FaultLog {
 
  private:
   std::vector<Fault> faults_;
-  std::deque<Fault> others_;
+  PackedFaults others_;
   uint32_t next_ = 0;
 };
 

@@ -16,15 +16,36 @@ bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
 FieldReader::FieldReader(std::string content, std::string file)
-    : data_(std::move(content)), file_(std::move(file)) {
+    : owned_(std::move(content)), data_(owned_), file_(std::move(file)) {
+  index_lines();
+}
+
+FieldReader::FieldReader(const std::string* content, std::string file)
+    : data_(*content), file_(std::move(file)) {
+  index_lines();
+}
+
+void FieldReader::index_lines() {
   if (data_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+  // The lines are counted first, so that their tables take no more room
+  // than they need.
+  const auto each_line_end = [&](auto&& seen) {
+    for (size_t i = pos_; i < data_.size(); ++i) {
+      if (!is_line_end(data_[i])) continue;
+      const size_t end = i;
+      if (data_[i] == '\r' && i + 1 < data_.size() && data_[i + 1] == '\n') ++i;
+      seen(end, i + 1);
+    }
+  };
+  size_t lines = 1;
+  each_line_end([&](size_t, size_t) { ++lines; });
+  line_starts_.reserve(lines);
+  line_ends_.reserve(lines);
   line_starts_.push_back(pos_);
-  for (size_t i = pos_; i < data_.size(); ++i) {
-    if (!is_line_end(data_[i])) continue;
-    line_ends_.push_back(i);
-    if (data_[i] == '\r' && i + 1 < data_.size() && data_[i + 1] == '\n') ++i;
-    if (i + 1 < data_.size()) line_starts_.push_back(i + 1);
-  }
+  each_line_end([&](size_t end, size_t next) {
+    line_ends_.push_back(end);
+    if (next < data_.size()) line_starts_.push_back(next);
+  });
   if (line_ends_.size() < line_starts_.size()) line_ends_.push_back(data_.size());
   utf8_ = utf8_multibyte(std::string_view(data_).substr(pos_), &first_non_ascii_);
   first_non_ascii_ += pos_;
@@ -48,7 +69,7 @@ void FieldReader::report_in(FaultLog* log) {
 }
 
 std::string FieldReader::in_1252(size_t start, size_t end, bool report) {
-  if (!utf8_) return data_.substr(start, end - start);
+  if (!utf8_) return std::string(data_.substr(start, end - start));
   std::string s;
   s.reserve(end - start);
   for (size_t i = start; i < end;) {
@@ -63,7 +84,7 @@ std::string FieldReader::in_1252(size_t start, size_t end, bool report) {
         std::snprintf(u, sizeof u, "U+%04X", static_cast<unsigned>(c.codice));
         log_->add_other(Fault{
             fault_code::no_windows_1252_code, std::nullopt, locate(field_.line, i, i + c.lunghezza),
-            std::string("the character ") + u + " (\"" + data_.substr(i, c.lunghezza) +
+            std::string("the character ") + u + " (\"" + std::string(data_.substr(i, c.lunghezza)) +
                 "\") has no Windows-1252 code; it is stored as \"?\""});
       }
     }
@@ -146,7 +167,9 @@ SourceLocation FieldReader::locate(int line, size_t start, size_t end) const {
   l.line = line;
   l.column = static_cast<int>(first.size() + (start - a)) + 1;
   l.width = static_cast<int>(end - start);
-  l.text = first + data_.substr(a, b - a) + after;
+  l.text = first;
+  l.text += data_.substr(a, b - a);
+  l.text += after;
   l.first = static_cast<int>(a - inizio_riga);
   l.utf8 = utf8_;
   if (utf8_ && a > inizio_riga) {
@@ -311,7 +334,7 @@ int64_t FieldReader::number(int64_t lo, int64_t hi, const char* expected) {
     while (end < data_.size() && data_[end] != ',' && !is_line_end(data_[end])) ++end;
     while (end > start && is_blank(data_[end - 1])) --end;
     mark(start, end);
-    const std::string got = data_.substr(start, end - start);
+    const std::string got(data_.substr(start, end - start));
     fail_read(std::string("expected ") + expected + ", got " +
               (got.empty() ? std::string("an empty field") : "\"" + quote(got) + "\""));
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/fault.h"
@@ -49,6 +50,11 @@ class FieldReader {
   // `content` is the whole file, one byte per character; `file` names it in
   // diagnostics. A UTF-8 byte-order mark at the start is skipped.
   FieldReader(std::string content, std::string file);
+  // The same reading `*content` where it stands, without a copy: it must
+  // outlive the reader.
+  FieldReader(const std::string* content, std::string file);
+  FieldReader(const FieldReader&) = delete;
+  FieldReader& operator=(const FieldReader&) = delete;
 
   // True once every character has been read, the last line end included.
   bool eof() const { return pos_ >= data_.size(); }
@@ -132,7 +138,10 @@ class FieldReader {
   size_t last_resume_ = static_cast<size_t>(-1);
   std::string in_1252(size_t start, size_t end, bool report);
 
-  std::string data_;
+  void index_lines();
+
+  std::string owned_;      // the content when the reader holds it
+  std::string_view data_;  // the content read
   std::string file_;
   bool ends_line_ = false;
   bool utf8_ = false;

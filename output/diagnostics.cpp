@@ -149,15 +149,16 @@ std::string formatta_fault(const Fault& f, const DiagnosticStyle& stile) {
 
 std::string formatta_faults(const FaultLog& log, const DiagnosticStyle& stile) {
   std::string s;
-  for (const Fault* f : log.in_order()) s += formatta_fault(*f, stile);
+  for (const Fault& f : log.in_order()) s += formatta_fault(f, stile);
   return s;
 }
 
 size_t write_text_diagnostics(const FaultLog& log, const DiagnosticStyle& stile, size_t limit,
                               std::ostream& out) {
-  const std::vector<const Fault*> all = log.in_order();
+  const FaultLog::InOrder all = log.in_order();
   const size_t shown = limit == 0 ? all.size() : std::min(limit, all.size());
-  for (size_t i = 0; i < shown; ++i) out << formatta_fault(*all[i], stile);
+  auto f = all.begin();
+  for (size_t i = 0; i < shown; ++i, ++f) out << formatta_fault(*f, stile);
   return all.size() - shown;
 }
 
@@ -243,8 +244,8 @@ void write_json_diagnostics(const FaultLog& log, std::ostream& out,
                             const std::vector<ProgramMessage>& own) {
   out << "[";
   bool first = true;
-  for (const Fault* f : log.in_order()) {
-    out << (first ? "\n  " : ",\n  ") << json_object(*f);
+  for (const Fault& f : log.in_order()) {
+    out << (first ? "\n  " : ",\n  ") << json_object(f);
     first = false;
   }
   for (const ProgramMessage& m : own) {
@@ -393,9 +394,12 @@ std::string sarif_rule(const std::string& code, const SarifTool& tool) {
 
 void write_sarif_diagnostics(const FaultLog& log, const SarifTool& tool, std::ostream& out,
                              const std::vector<ProgramMessage>& own) {
-  const std::vector<const Fault*> all = log.in_order();
   std::set<std::string> codes;
-  for (const Fault* f : all) codes.insert(diagnostic_code(*f));
+  for (const Fault& f : log.all()) codes.insert(diagnostic_code(f));
+  for (size_t i = 0; i < log.others().size(); ++i) {
+    const PackedFaults::Head f = log.others().head(i);
+    codes.insert(diagnostic_code(f.severity, f.codice));
+  }
   for (const ProgramMessage& m : own) codes.insert(m.code);
   const std::vector<std::string> rules(codes.begin(), codes.end());
   const auto index = [&](const std::string& code) {
@@ -410,15 +414,18 @@ void write_sarif_diagnostics(const FaultLog& log, const SarifTool& tool, std::os
   for (size_t i = 0; i < rules.size(); ++i) out << (i ? ", " : "") << sarif_rule(rules[i], tool);
   out << "]}},\n    \"columnKind\": \"unicodeCodePoints\",\n    \"results\": [";
   const char* separator = "\n        ";
-  for (const Fault* f : all) {
-    out << separator << sarif_result(*f, index(diagnostic_code(*f)));
+  bool any = false;
+  for (const Fault& f : log.in_order()) {
+    out << separator << sarif_result(f, index(diagnostic_code(f)));
     separator = ",\n        ";
+    any = true;
   }
   for (const ProgramMessage& m : own) {
     out << separator << sarif_result(m, index(m.code));
     separator = ",\n        ";
+    any = true;
   }
-  out << (all.empty() && own.empty() ? "" : "\n    ") << "]\n  }]\n}\n";
+  out << (any ? "\n    " : "") << "]\n  }]\n}\n";
 }
 
 std::string sarif_diagnostics(const FaultLog& log, const SarifTool& tool,

@@ -41,6 +41,7 @@ struct ProgramOutcome {
   std::string out, err;
   double seconds = 0;      // wall time from start to exit
   double cpu_seconds = 0;  // processor time of the run (user and system)
+  long peak_kb = 0;        // the most memory the run held at once (resident), in KiB
 };
 
 inline ProgramOutcome run_program(const ProgramRun& e) {
@@ -99,6 +100,7 @@ inline ProgramOutcome run_program(const ProgramRun& e) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
   };
   r.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+  r.peak_kb = usage.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = read_bytes(out_path);
   r.err = read_bytes(err_path);

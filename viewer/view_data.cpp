@@ -167,7 +167,7 @@ Loading read_or_compile(const Source& s) {
       compile_descriptions(p, 1, {s.linea, s.treno, s.nome, s.numero}, texts[0], texts[1], log);
   c.faults = log.all();
   c.origins = log.origins;
-  for (const Fault* f : log.in_order()) c.panel.push_back(panel_entry(*f, c.entries));
+  for (const Fault& f : log.in_order()) c.panel.push_back(panel_entry(f, c.entries));
   const size_t warnings = log.numero(Severity::avviso);
   switch (outcome.status) {
     case Compilation::Result::senza_celle:
