@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "cli/compile_descriptions.h"
+#include "cli/fix_descriptions.h"
 #include "cli/identity.h"
 #include "cli/shared_inputs.h"
 #include "compiler/memorizza_percorso.h"
@@ -187,6 +188,10 @@ int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
 
   const bool text = o.format == "text";
   report_diagnostics(log, o, err);
+  if (!o.fix.empty()) {
+    const int fixed = fix_descriptions(o.fix, log, texts, 2, out, err);
+    if (fixed != status_ok) return fixed;
+  }
 
   if (reserved) return status_reserved_error;
   if (c.status == Compilation::Result::senza_celle) {

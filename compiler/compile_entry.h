@@ -45,6 +45,7 @@ struct RunFailure {
   std::optional<SourceLocation> where;
   std::string message;  // as the fault gives it: the entry and field, then `what`
   std::string what;     // the failure alone
+  std::vector<FixIt> fixes;  // what would mend the entry, when that is known
 };
 
 struct CompileResult {
