@@ -20,8 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The line a fix is told at: that of its first edit.
-int fix_line(const SuggestedFix& s) { return s.fix->edits.empty() ? 0 : s.fix->edits[0].line; }
+// The line a fix is told at: its diagnostic's, or that of its first edit.
+int fix_line(const SuggestedFix& s) {
+  if (s.fault->where && s.fault->where->line > 0) return s.fault->where->line;
+  return s.fix->edits.empty() ? 0 : s.fix->edits[0].line;
+}
 
 std::string fix_label(const SuggestedFix& s) { return s.fix->safe ? "fix" : "possible fix"; }
 
@@ -98,8 +101,9 @@ int fix_descriptions(const std::string& how, const FaultLog& log, const Descript
   }
   if (fixed.empty()) {
     out << "no safe fix to apply";
-    if (unsure > 0) out << "; " << unsure << " possible fix" << (unsure == 1 ? "" : "es")
-                        << " left for you to decide (check --fix=diff shows them)";
+    if (unsure > 0)
+      out << "; " << unsure << " possible fix" << (unsure == 1 ? "" : "es")
+          << " left for you to decide (check --fix=diff shows them)";
     out << std::endl;
     return status_ok;
   }
@@ -120,8 +124,7 @@ int fix_descriptions(const std::string& how, const FaultLog& log, const Descript
     const DescriptionText now = read_description(f.text->name);
     if (!now.bytes || *now.bytes != *f.text->bytes) {
       err << program_name << ": \"" << terminal_text(f.text->name)
-          << "\" changed while it was checked; no fix applied (run check --fix again)"
-          << std::endl;
+          << "\" changed while it was checked; no fix applied (run check --fix again)" << std::endl;
       return status_file_not_written;
     }
     writes.push_back({f.target, {f.fixed.content}});

@@ -85,7 +85,7 @@ struct Fault {
   bool after_first = false;
   std::vector<Note> notes;
   std::vector<FixIt> fixes;  // usually none
-  uint32_t order = 0;  // the order in which diagnostics were recorded
+  uint32_t order = 0;        // the order in which diagnostics were recorded
 };
 
 // The code as diagnostics show it: "E16", "W3", "N1".

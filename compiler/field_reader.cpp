@@ -122,7 +122,8 @@ void FieldReader::begin_entry(const Field& key, std::string nome, int values) {
 std::vector<FixIt> FieldReader::entry_fixes(const Field& failed) const {
   if (entry_.line <= 0 || entry_.missing_comma == static_cast<size_t>(-1)) return {};
   if (failed.line < entry_.line) return {};
-  return {FixIt{"insert the comma missing after the key", true,
+  return {FixIt{"insert the comma missing after the key",
+                true,
                 {edit(entry_.missing_comma, entry_.missing_comma, ",")}}};
 }
 

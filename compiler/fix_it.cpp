@@ -50,10 +50,9 @@ std::vector<SuggestedFix> fixes_for(const FaultLog& log, const std::string& file
   for (const Fault* f : log.in_order()) {
     for (const FixIt& x : f->fixes) {
       if (safe_only && !x.safe) continue;
-      const bool here = !x.edits.empty() && std::all_of(x.edits.begin(), x.edits.end(),
-                                                        [&](const TextEdit& e) {
-                                                          return e.file == file;
-                                                        });
+      const bool here =
+          !x.edits.empty() && std::all_of(x.edits.begin(), x.edits.end(),
+                                          [&](const TextEdit& e) { return e.file == file; });
       if (here) v.push_back({f, &x});
     }
   }

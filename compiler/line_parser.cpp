@@ -603,8 +603,9 @@ void LineParser::board_values(const int32_t* v, const Field* w) {
            "stripe counts left " + num(v[4]) + " and right " + num(v[8]) + " are stored as " +
                num(stripes) + ", which the board shows as left " + num(stripes / 10) +
                " and right " + num(stripes % 10) + " (give the right count 0 to 9)",
-           {}, right_off ? nearest_value(w[8], std::clamp(v[8], 0, 9))
-                         : nearest_value(w[4], std::max(v[4], 0)));
+           {},
+           right_off ? nearest_value(w[8], std::clamp(v[8], 0, 9))
+                     : nearest_value(w[4], std::max(v[4], 0)));
   }
 }
 

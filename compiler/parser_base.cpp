@@ -27,7 +27,8 @@ void ParserBase::avviso(int32_t numero, const Field& dove, std::string message,
 std::vector<FixIt> ParserBase::nearest_value(const Field& where, int64_t value) const {
   if (where.line <= 0 || where.point) return {};
   const std::string v = std::to_string(value);
-  return {FixIt{"write " + v + ", the nearest value stored as written", false,
+  return {FixIt{"write " + v + ", the nearest value stored as written",
+                false,
                 {r_.edit(where.start, where.end, v)}}};
 }
 
@@ -43,12 +44,12 @@ std::vector<FixIt> ParserBase::move_before_later(const char* what, int32_t pos, 
     if (later != records.end() && later->second < line) {
       const int earlier_line = later->second;
       const FieldReader::LineSpan target = r_.line_span(earlier_line);
-      return {FixIt{"move this entry to before line " + std::to_string(earlier_line) +
-                        ", the first " + what + " entry after " + std::to_string(pos) + " m",
-                    false,
-                    {r_.edit(target.start, target.start,
-                             std::string(r_.bytes(moved.start, moved.next))),
-                     r_.edit(moved.start, moved.next, "")}}};
+      return {FixIt{
+          "move this entry to before line " + std::to_string(earlier_line) + ", the first " + what +
+              " entry after " + std::to_string(pos) + " m",
+          false,
+          {r_.edit(target.start, target.start, std::string(r_.bytes(moved.start, moved.next))),
+           r_.edit(moved.start, moved.next, "")}}};
     }
   }
   return {};
@@ -272,7 +273,8 @@ void ParserBase::unrecognised(const std::string& field, const Field& dove,
   if (!hint.empty()) {
     // Safe when no other key is as close: a letter case, or one close key.
     const bool one = best_d == 0 || std::count_if(names.begin(), names.end(), close) == 1;
-    fixes.push_back(FixIt{"replace `" + quote(f) + "` with `" + std::string(best) + "`", one,
+    fixes.push_back(FixIt{"replace `" + quote(f) + "` with `" + std::string(best) + "`",
+                          one,
                           {r_.edit(dove.start, dove.end, std::string(best))}});
   }
   avviso(1, dove, "unknown key \"" + quote(f) + "\": the entry is skipped" + hint, {},
@@ -310,14 +312,16 @@ std::vector<FixIt> ParserBase::remark_fix(const std::string& f, const Field& dov
   bool key_word = false;
   for (std::string_view word : parole) key_word = key_word || contains_ic(f, word);
   if (text.find(',') == std::string_view::npos && !key_word && !contains(f, "[")) {
-    return {FixIt{"make it a remark of this format: a field with a hyphen", true,
+    return {FixIt{"make it a remark of this format: a field with a hyphen",
+                  true,
                   {r_.edit(dove.start, dove.start + sign, "-")}}};
   }
-  return {FixIt{"delete the line: a key in it takes effect, and the format has no comment that "
-                "could hold it",
-                false,
-                {line.ended ? r_.edit(line.start, line.next, "")
-                            : r_.edit(line.start, line.start + text.size(), "")}}};
+  return {
+      FixIt{"delete the line: a key in it takes effect, and the format has no comment that "
+            "could hold it",
+            false,
+            {line.ended ? r_.edit(line.start, line.next, "")
+                        : r_.edit(line.start, line.start + text.size(), "")}}};
 }
 
 void ParserBase::cut_text(const char* what, std::span<const std::string_view> parole) {

@@ -133,13 +133,12 @@ std::string line_and_cursor(const std::optional<SourceLocation>& w, const Colors
 std::string fix_lines(const Fault& f, const Colors& c) {
   std::string s;
   for (const FixIt& x : f.fixes) {
-    const bool on_line =
-        f.where && f.where->line > 0 && f.where->first == 0 &&
-        std::all_of(x.edits.begin(), x.edits.end(), [&](const TextEdit& e) {
-          return e.line == f.where->line && e.end_line == e.line && e.column >= 1 &&
-                 e.end_column >= e.column &&
-                 static_cast<size_t>(e.end_column - 1) <= f.where->text.size();
-        });
+    const bool on_line = f.where && f.where->line > 0 && f.where->first == 0 &&
+                         std::all_of(x.edits.begin(), x.edits.end(), [&](const TextEdit& e) {
+                           return e.line == f.where->line && e.end_line == e.line &&
+                                  e.column >= 1 && e.end_column >= e.column &&
+                                  static_cast<size_t>(e.end_column - 1) <= f.where->text.size();
+                         });
     if (on_line && !x.edits.empty()) {
       std::vector<const TextEdit*> edits;
       for (const TextEdit& e : x.edits) edits.push_back(&e);
@@ -245,8 +244,9 @@ std::string location_fields(const std::optional<SourceLocation>& w) {
 // last byte replaced) and the replacement.
 std::string edit_fields(const TextEdit& e) {
   return "\"file\": " + json_string(e.file) + ", \"line\": " + std::to_string(e.line) +
-         ", \"column\": " + std::to_string(e.column) + ", \"end_line\": " +
-         std::to_string(e.end_line) + ", \"end_column\": " + std::to_string(e.end_column) +
+         ", \"column\": " + std::to_string(e.column) +
+         ", \"end_line\": " + std::to_string(e.end_line) +
+         ", \"end_column\": " + std::to_string(e.end_column) +
          ", \"replacement\": " + json_string(e.replacement);
 }
 
@@ -258,7 +258,8 @@ std::string json_fixes(const Fault& f) {
     const FixIt& x = f.fixes[i];
     s += std::string(i ? ", " : "") + "{\"description\": " + json_string(x.description) +
          ", \"safe\": " + (x.safe ? "true" : "false") + ", \"edits\": [";
-    for (size_t j = 0; j < x.edits.size(); ++j) s += (j ? ", {" : "{") + edit_fields(x.edits[j]) + "}";
+    for (size_t j = 0; j < x.edits.size(); ++j)
+      s += (j ? ", {" : "{") + edit_fields(x.edits[j]) + "}";
     s += "]}";
   }
   return s + "]";
@@ -326,20 +327,21 @@ std::string sarif_fixes(const Fault& f) {
   std::string s = ", \"fixes\": [";
   for (size_t i = 0; i < f.fixes.size(); ++i) {
     const FixIt& x = f.fixes[i];
-    s += std::string(i ? ", " : "") + "{\"description\": {\"text\": " +
-         json_string(x.description) + "}, \"artifactChanges\": [";
+    s += std::string(i ? ", " : "") + "{\"description\": {\"text\": " + json_string(x.description) +
+         "}, \"artifactChanges\": [";
     std::vector<std::string> files;
     for (const TextEdit& e : x.edits) {
       if (std::find(files.begin(), files.end(), e.file) == files.end()) files.push_back(e.file);
     }
     for (size_t k = 0; k < files.size(); ++k) {
-      s += std::string(k ? ", " : "") + "{\"artifactLocation\": {\"uri\": " + json_string(files[k]) +
-           "}, \"replacements\": [";
+      s += std::string(k ? ", " : "") +
+           "{\"artifactLocation\": {\"uri\": " + json_string(files[k]) + "}, \"replacements\": [";
       bool first = true;
       for (const TextEdit& e : x.edits) {
         if (e.file != files[k]) continue;
-        s += std::string(first ? "" : ", ") + "{\"deletedRegion\": {\"startLine\": " +
-             std::to_string(e.line) + ", \"startColumn\": " + std::to_string(e.column) +
+        s += std::string(first ? "" : ", ") +
+             "{\"deletedRegion\": {\"startLine\": " + std::to_string(e.line) +
+             ", \"startColumn\": " + std::to_string(e.column) +
              ", \"endLine\": " + std::to_string(e.end_line) +
              ", \"endColumn\": " + std::to_string(e.end_column) +
              "}, \"insertedContent\": {\"text\": " + json_string(e.replacement) + "}}";
