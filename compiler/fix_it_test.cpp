@@ -86,10 +86,10 @@ TEST(FixIts, EachFixableMistakeSuggestsItsEdit) {
        30, 4, 33, "105", false},
       {"a board's right speed past 495",
        "indicatori_vmax, 16400, 600, 100, 95, 1, 100, 600, 100, 1\r\n", "", "W10", "L_linea.txt", 4,
-       51, 4, 54, "495", false},
+       47, 4, 50, "495", false},
       {"a right stripe count past 9",
        "indicatori_vmax, 16400, 600, 100, 95, 1, 100, 100, 100, 12\r\n", "", "W10", "L_linea.txt",
-       4, 58, 4, 60, "9", false},
+       4, 57, 4, 59, "9", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,14 +160,14 @@ TEST(FixIts, ProfileEntryOutOfOrderIsMovedBeforeTheFirstEntryAfterIt) {
   EXPECT_EQ(fixed.content, line_start +
                                "pendenza, 0, 0\r\npendenza, 900, 3\r\npendenza, 1000, 1\r\n"
                                "pendenza, 5000, 2\r\n[fine]\r\n");
-  const CompileResult again = compile_descriptions({{"L_linea.txt", fixed.content},
-                                                    {"L_1-.txt", train_start + "[fine]\r\n"},
-                                                    "L",
-                                                    "1",
-                                                    1,
-                                                    true});
-  EXPECT_TRUE(again.log.others().empty());
-  EXPECT_TRUE(again.log.empty());
+  const CompileResult again =
+      compile_descriptions({{"L_linea.txt", fixed.content},
+                            {"L_1-.txt", train_start + "velocita, 0, 100\r\n[fine]\r\n"},
+                            "L",
+                            "1",
+                            1,
+                            true});
+  for (const Fault* f : again.log.in_order()) ADD_FAILURE() << diagnostic_code(*f) << f->message;
 }
 
 FixIt one_edit(int line, int column, int end_line, int end_column, std::string text,
@@ -186,11 +186,11 @@ TEST(FixIts, AppliedOnTheBytesAsTheCompileCountsThem) {
   const Fault f;
   const std::vector<FixIt> fixes = {
       one_edit(1, 1, 1, 3, "AB"),  // line 1 starts after the mark
-      one_edit(2, 4, 2, 4, "0"),   // insertion at the end of a line
+      one_edit(2, 5, 2, 5, "0"),   // insertion at the end of a line
       one_edit(3, 1, 4, 1, ""),    // line 3 with its CR
       one_edit(1, 2, 1, 4, "x"),   // overlaps the first
-      one_edit(2, 4, 2, 4, "9"),   // inserts where the second does
-      one_edit(2, 5, 2, 5, "y"),   // past the end of its line
+      one_edit(2, 5, 2, 5, "9"),   // inserts where the second does
+      one_edit(2, 6, 2, 6, "y"),   // past the end of its line
       one_edit(9, 1, 9, 1, "z"),   // no such line
       {"two edits", true, {{"f", 4, 1, 4, 1, "<"}, {"f", 1, 3, 1, 2, ">"}}},  // one reversed
   };

@@ -87,8 +87,7 @@ TEST_F(CheckFix, DiffWritesNothingAndPatchAppliesIt) {
   const Outcome d = run(patched, {"--fix=diff"});
   EXPECT_EQ(d.status, 1) << d.err;
   EXPECT_EQ(read_bytes(patched / treno_txt), bytes);
-  EXPECT_NE(d.out.find("--- a/" + treno_txt + "\t\n+++ b/" + treno_txt + "\t\n"),
-            std::string::npos)
+  EXPECT_NE(d.out.find("--- a/" + treno_txt + "\t\n+++ b/" + treno_txt + "\t\n"), std::string::npos)
       << d.out;
   write(patched / "fix.diff", d.out);
   const std::string command =
@@ -106,8 +105,7 @@ TEST_F(CheckFix, UnsureFixesOnlyInTheDiff) {
   EXPECT_EQ(d.status, 0) << d.err;
   EXPECT_NE(d.out.find("# " + treno_txt + ":7: possible fix: write 255"), std::string::npos)
       << d.out;
-  EXPECT_NE(d.out.find("\n-aderenza,   0,    300\r\n+aderenza,   0,    255\r\n"),
-            std::string::npos)
+  EXPECT_NE(d.out.find("\n-aderenza,   0,    300\r\n+aderenza,   0,    255\r\n"), std::string::npos)
       << d.out;
   const Outcome f = run(patched, {"--fix"});
   EXPECT_EQ(f.status, 0) << f.err;
