@@ -316,12 +316,13 @@ std::vector<FixIt> ParserBase::remark_fix(const std::string& f, const Field& dov
                   true,
                   {r_.edit(dove.start, dove.start + sign, "-")}}};
   }
-  return {
-      FixIt{"delete the line: a key in it takes effect, and the format has no comment that "
-            "could hold it",
-            false,
-            {line.ended ? r_.edit(line.start, line.next, "")
-                        : r_.edit(line.start, line.start + text.size(), "")}}};
+  return {FixIt{key_word
+                    ? "delete the line: a key in it takes effect, and no remark of this format "
+                      "can hold a key"
+                    : "delete the line: no remark of this format can hold a comma",
+                false,
+                {line.ended ? r_.edit(line.start, line.next, "")
+                            : r_.edit(line.start, line.start + text.size(), "")}}};
 }
 
 void ParserBase::cut_text(const char* what, std::span<const std::string_view> parole) {
