@@ -14,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "cli/compile_descriptions.h"
+#include "cli/fix_descriptions.h"
 #include "cli/identity.h"
 #include "cli/machine_output.h"
 #include "cli/shared_inputs.h"
@@ -238,14 +239,20 @@ int compile_once(const CompileOptions& o, std::ostream& out, std::ostream& err, 
     }
   }
 
+  // The fixes are made to the bytes compiled: those stay here for them.
+  const auto given = [&](DescriptionText& t) { return o.fix.empty() ? std::move(t) : t; };
   const Compilation c =
       compile_descriptions(p, o.without_tracciato ? 0 : 1, {o.linea, o.treno, o.nome, o.numero},
-                           std::move(texts[0]), std::move(texts[1]), log);
+                           given(texts[0]), given(texts[1]), log);
   const bool reserved =
       c.status == Compilation::Result::errore_1250 || c.status == Compilation::Result::errore_1251;
 
   const bool text = o.format == "text";
   if (text) report_diagnostics(log, o, err);
+  if (!o.fix.empty()) {
+    const int fixed = fix_descriptions(o.fix, log, texts, 2, out, err);
+    if (fixed != status_ok) return fixed;
+  }
 
   if (reserved) return status_reserved_error;
   if (c.status == Compilation::Result::senza_celle) {

@@ -31,6 +31,7 @@ struct CompileOptions {
   std::string color = "auto";         // --color auto|always|never
   std::string format = "text";        // --diagnostics-format text|json|sarif
   size_t max_diagnostics = 200;       // --max-diagnostics: how many the text shows, 0 all
+  std::string fix;                    // check --fix: "apply" or "diff"; "" without
 };
 int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err);
 

@@ -115,6 +115,14 @@ Command register_compile(CLI::App& app, bool check_only, double& wait) {
       "likewise), with the line and a caret under the field; 'scenario-compiler explain CODE'\n"
       "tells what a code means.\n\n" +
       exit_statuses_text());
+  if (check_only) {
+    // A flag, so that `--fix LINE TRAIN` leaves the files to the
+    // positionals; `--fix=diff` gives it its value.
+    sub->add_flag("--fix{apply}", o->fix,
+                  "Apply the safe fixes the diagnostics suggest to the descriptions, listing each "
+                  "(FILE:LINE: what); --fix=diff writes every fix, safe or not, as a unified diff "
+                  "on standard output for patch -p1, changing nothing");
+  }
   if (!check_only) {
     sub->add_option("--out", o->out, "Directory for the compiled files (created if missing)")
         ->type_name("DIR")
@@ -127,6 +135,10 @@ Command register_compile(CLI::App& app, bool check_only, double& wait) {
   return {sub, [o] {
             if (o->out.empty())
               return usage_error("--out needs a directory name (\".\" for the current directory)");
+            if (!o->fix.empty() && o->fix != "apply" && o->fix != "diff")
+              return usage_error("--fix takes no value, or \"=diff\"");
+            if (!o->fix.empty() && o->watch)
+              return usage_error("--fix and --watch cannot be given together");
             return cmd_compile(*o, std::cout, std::cerr);
           }};
 }

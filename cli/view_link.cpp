@@ -1,8 +1,8 @@
 #include "cli/view_link.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 #include "platform/local_socket.h"
@@ -40,7 +40,8 @@ std::string view_socket(const std::string& line_description) {
   const std::string folder = platform::socket_folder();
   if (folder.empty()) return "";
   std::error_code ec;
-  const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(line_description, ec), ec);
+  const std::filesystem::path p =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(line_description, ec), ec);
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a(p.string())));
   return folder + "/scenario-compiler-view-" + hex;

@@ -29,11 +29,11 @@ std::optional<RunFailure> trap(F&& parse) {
   try {
     return parse();
   } catch (const ParseFailure& e) {
-    return RunFailure{e.where(), e.entry() + e.what(), e.what()};
+    return RunFailure{e.where(), e.entry() + e.what(), e.what(), e.fixes()};
   } catch (const std::exception& e) {
-    return RunFailure{std::nullopt, std::string("internal limit: ") + e.what(), e.what()};
+    return RunFailure{std::nullopt, std::string("internal limit: ") + e.what(), e.what(), {}};
   } catch (...) {
-    return RunFailure{std::nullopt, "internal failure", "internal failure"};
+    return RunFailure{std::nullopt, "internal failure", "internal failure", {}};
   }
 }
 
@@ -41,7 +41,7 @@ std::optional<RunFailure> trap(F&& parse) {
 RunFailure unreadable(const DescriptionText& d) {
   const std::string what =
       d.why == Unreadable::cannot_read ? "cannot read the file" : "cannot open the file";
-  return RunFailure{SourceLocation{d.name, 0, 0, 0, ""}, what, what};
+  return RunFailure{SourceLocation{d.name, 0, 0, 0, ""}, what, what, {}};
 }
 
 void set_identity(Percorso& p, const CompileInput& in) {
@@ -104,7 +104,9 @@ void memorizza_dati(const CompileInput& in, CompileResult& r) {
   if (!failure) return;
   r.train_consumed = true;
   // `posizione_errore` stays as it was.
-  record(p, r.log, Fault{fault_code::run_failure, std::nullopt, failure->where, failure->message});
+  Fault f{fault_code::run_failure, std::nullopt, failure->where, failure->message};
+  f.fixes = failure->fixes;
+  record(p, r.log, std::move(f));
   r.failure = std::move(failure);
 }
 

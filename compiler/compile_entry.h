@@ -43,8 +43,9 @@ struct CompileInput {
 // A run failure that ended the parse (recorded as fault 25).
 struct RunFailure {
   std::optional<SourceLocation> where;
-  std::string message;  // as the fault gives it: the entry and field, then `what`
-  std::string what;     // the failure alone
+  std::string message;       // as the fault gives it: the entry and field, then `what`
+  std::string what;          // the failure alone
+  std::vector<FixIt> fixes;  // what would mend the entry, when that is known
 };
 
 struct CompileResult {

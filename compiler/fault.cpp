@@ -43,7 +43,7 @@ namespace {
 
 // A member added to Fault must be carried by PackedFaults (or make a
 // diagnostic that holds it one kept whole); this size tells when one was.
-static_assert(sizeof(Fault) == 192, "PackedFaults does not carry every member of Fault");
+static_assert(sizeof(Fault) == 216, "PackedFaults does not carry every member of Fault");
 
 enum : uint8_t {
   severity_bits = 3,
@@ -123,8 +123,8 @@ void PackedFaults::push_back(const Fault& f) {
   // The order of the flags byte's bits: see the enum above.
   if (f.after_first) flags |= after_first_bit;
   if (f.posizione) flags |= posizione_bit;
-  const bool whole =
-      !f.notes.empty() || f.message.size() + (f.where ? f.where->text.size() : 0) > (1u << 30);
+  const bool whole = !f.notes.empty() || !f.fixes.empty() ||
+                     f.message.size() + (f.where ? f.where->text.size() : 0) > (1u << 30);
   if (whole) {
     s += static_cast<char>(flags | whole_bit);
     put(s, whole_.size());

@@ -52,6 +52,32 @@ struct Note {
   std::string message;
 };
 
+// A suggested edit of a description file: the bytes from `line`:`column`
+// to `end_line`:`end_column` replaced by `replacement`. Lines and columns
+// count from 1, columns in bytes of the file's line (a byte-order mark is
+// no part of line 1); the end is just past the last byte replaced, so an
+// empty range inserts, and column 1 of a line to column 1 of the next
+// covers the whole line with its line end.
+struct TextEdit {
+  std::string file;
+  int line = 0;
+  int column = 0;
+  int end_line = 0;
+  int end_column = 0;
+  std::string replacement;  // bytes as the file holds them (its encoding, its line ends)
+};
+
+// A fix a diagnostic suggests: one edit, or several that belong together
+// (a move deletes a line and inserts it elsewhere), with one description.
+// Safe: it has one candidate and changes its entry alone (a misspelt key
+// with one close key, a missing comma), so `check --fix` applies it;
+// otherwise the author decides (a move, the nearest storable value).
+struct FixIt {
+  std::string description;  // "replace `velocia` with `velocita`"
+  bool safe = false;
+  std::vector<TextEdit> edits;
+};
+
 struct Fault {
   Fault() = default;
   Fault(int32_t c, std::optional<int32_t> pos, std::optional<SourceLocation> w, std::string m,
@@ -67,7 +93,8 @@ struct Fault {
   // compiled files do not reflect it.
   bool after_first = false;
   std::vector<Note> notes;
-  uint32_t order = 0;  // the order in which diagnostics were recorded
+  std::vector<FixIt> fixes;  // usually none
+  uint32_t order = 0;        // the order in which diagnostics were recorded
 };
 
 // The code as diagnostics show it: "E16", "W3", "N1".
@@ -202,9 +229,10 @@ class FaultLog {
     others_.push_back(f);
   }
   void avviso(int32_t numero, std::optional<SourceLocation> where, std::string message,
-              std::vector<Note> notes = {}) {
+              std::vector<Note> notes = {}, std::vector<FixIt> fixes = {}) {
     Fault f{numero, std::nullopt, std::move(where), std::move(message), Severity::avviso};
     f.notes = std::move(notes);
+    f.fixes = std::move(fixes);
     add_other(std::move(f));
   }
   std::function<bool(const Fault&)> keep_other;

@@ -125,6 +125,57 @@ void FieldReader::begin_entry(const Field& key, std::string nome, int values) {
   entry_.fine_riga = line_ends_[static_cast<size_t>(key.line) - 1];
   entry_.nome = std::move(nome);
   entry_.values = values;
+  // A number after the key's words in its field, past a blank: the comma
+  // after the key is missing ("velocita    1500, 250"). A key that names a
+  // count in its field ("ripetizione segnali 9 codici") holds one by design.
+  if (entry_.nome.starts_with("ripetizione")) return;
+  size_t i = key.end;
+  while (i > key.start && std::isdigit(static_cast<unsigned char>(data_[i - 1]))) --i;
+  if (i == key.end) return;
+  if (i > key.start && data_[i - 1] == '-') --i;
+  size_t words_end = i;
+  while (words_end > key.start && is_blank(data_[words_end - 1])) --words_end;
+  if (words_end == i || words_end == key.start) return;
+  if (!std::isalpha(static_cast<unsigned char>(data_[words_end - 1]))) return;
+  entry_.missing_comma = words_end;
+}
+
+std::vector<FixIt> FieldReader::entry_fixes(const Field& failed) const {
+  if (entry_.line <= 0 || entry_.missing_comma == static_cast<size_t>(-1)) return {};
+  if (failed.line < entry_.line) return {};
+  return {FixIt{"insert the comma missing after the key",
+                true,
+                {edit(entry_.missing_comma, entry_.missing_comma, ",")}}};
+}
+
+TextEdit FieldReader::edit(size_t start, size_t end, std::string replacement) const {
+  TextEdit e;
+  e.file = file_;
+  const auto place = [&](size_t offset, int& line, int& column) {
+    if (offset >= data_.size() && !data_.empty() && is_line_end(data_.back())) {
+      // Past the last line end: the start of a line after the last.
+      line = static_cast<int>(line_starts_.size()) + 1;
+      column = 1;
+      return;
+    }
+    line = std::max(line_of(offset), 1);
+    column = static_cast<int>(offset - line_starts_[static_cast<size_t>(line) - 1]) + 1;
+  };
+  place(start, e.line, e.column);
+  place(end, e.end_line, e.end_column);
+  e.replacement = std::move(replacement);
+  return e;
+}
+
+FieldReader::LineSpan FieldReader::line_span(int line) const {
+  LineSpan l;
+  if (line < 1 || static_cast<size_t>(line) > line_starts_.size()) return l;
+  l.start = line_starts_[static_cast<size_t>(line) - 1];
+  const size_t end = line_ends_[static_cast<size_t>(line) - 1];
+  l.ended = end < data_.size();
+  l.next = static_cast<size_t>(line) < line_starts_.size() ? line_starts_[static_cast<size_t>(line)]
+                                                           : data_.size();
+  return l;
 }
 
 // A value that cannot be read: when it stands on a line after its entry's
@@ -135,9 +186,9 @@ void FieldReader::fail_read(const std::string& what) {
     throw ParseFailure("\"" + entry_.nome + "\" has " + std::to_string(entry_.read) + " of its " +
                            std::to_string(entry_.values) + " values on its line (then, on line " +
                            std::to_string(field_.line) + ": " + what + ")",
-                       location(fine));
+                       location(fine), "", entry_fixes(field_));
   }
-  fail(what);
+  throw ParseFailure(what, location(field_), entry(field_), entry_fixes(field_));
 }
 
 void FieldReader::count_value() {

@@ -22,14 +22,21 @@ namespace sc {
 // empty when the location does not tell.
 class ParseFailure : public std::runtime_error {
  public:
-  ParseFailure(const std::string& what, SourceLocation where, std::string entry = "")
-      : std::runtime_error(what), where_(std::move(where)), entry_(std::move(entry)) {}
+  ParseFailure(const std::string& what, SourceLocation where, std::string entry = "",
+               std::vector<FixIt> fixes = {})
+      : std::runtime_error(what),
+        where_(std::move(where)),
+        entry_(std::move(entry)),
+        fixes_(std::move(fixes)) {}
   const SourceLocation& where() const { return where_; }
   const std::string& entry() const { return entry_; }
+  // What would mend the entry (a comma missing after its key), when known.
+  const std::vector<FixIt>& fixes() const { return fixes_; }
 
  private:
   SourceLocation where_;
   std::string entry_;
+  std::vector<FixIt> fixes_;
 };
 
 // Where a field read from a description stands: its line, the offsets of
@@ -93,6 +100,23 @@ class FieldReader {
 
   const std::string& file() const { return file_; }
 
+  // --- suggested edits ------------------------------------------------------
+  // An edit replacing the bytes `start`..`end` of the file (offsets as a
+  // Field holds them, on one line or across line ends).
+  TextEdit edit(size_t start, size_t end, std::string replacement) const;
+  // The offsets of the start of `line` and of the start of the line after
+  // it (its line end included; the end of the file for the last line), and
+  // whether the line has a line end.
+  struct LineSpan {
+    size_t start = 0, next = 0;
+    bool ended = false;
+  };
+  LineSpan line_span(int line) const;
+  // The bytes from `start` to `end`.
+  std::string_view bytes(size_t start, size_t end) const {
+    return std::string_view(data_).substr(start, end - start);
+  }
+
   // Whether the field read last ended its line (or the file): false when a
   // comma followed it.
   bool ends_line() const { return ends_line_; }
@@ -153,7 +177,11 @@ class FieldReader {
     std::string nome;
     int values = 0;
     int read = 0;  // values read from the entry's own line
+    // Where a comma is missing between the key and a number written after
+    // it in the key field (npos: none is).
+    size_t missing_comma = static_cast<size_t>(-1);
   } entry_;
+  std::vector<FixIt> entry_fixes(const Field& failed) const;
   size_t pos_ = 0;
   int line_ = 1;
   std::vector<size_t> line_starts_;

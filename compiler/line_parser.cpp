@@ -2,6 +2,7 @@
 #include "compiler/fault_codes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -86,6 +87,7 @@ class LineParser : ParserBase {
   void write_gradient();
   void km_references_dropped();
   void board_values(const int32_t* v, const Field* w);
+  std::vector<FixIt> board_fix(const int32_t* v, const Field* w, int i, bool right_off);
   ElementStep after_placement(int32_t posizione, const Field* fields, const Placement& e,
                               double cella);
 
@@ -184,7 +186,7 @@ bool LineParser::general_section() {
     // A field with a hyphen is a comment: the next field takes its place,
     // ten times in a row, with no end test between these reads.
     skip_comments(p_.riga, key_field, 10, false, parole_generale());
-    foreign_comment(p_.riga, key_field);
+    foreign_comment(p_.riga, key_field, parole_generale());
     note_label(p_.riga, key_field);
 
     const Generale g = recoverable_entry([&] { return general_entry(key_field); }, Generale::ahead);
@@ -313,7 +315,7 @@ ElementStep LineParser::elementi() {
     if (r_.eof()) return ElementStep::ahead;
     // Up to two comment fields (with a hyphen) in a row give way to the next.
     if (!skip_comments(p_.riga, key_field, 2, true, parole_elementi())) return ElementStep::ahead;
-    foreign_comment(p_.riga, key_field);
+    foreign_comment(p_.riga, key_field, parole_elementi());
     note_label(p_.riga, key_field);
 
     const ElementStep outcome =
@@ -493,7 +495,8 @@ ElementStep LineParser::montagna() {
                num(static_cast<uint8_t>(tipo)) +
                (written > 10 ? " (" + num(written) + " is kind " + num(tipo) + " with markers)"
                              : std::string()) +
-               "; give 0 to 10, or 11 to 265 for markers");
+               "; give 0 to 10, or 11 to 265 for markers",
+           {}, nearest_value(wt, std::clamp(written, 0, 265)));
   }
   const CelleMontagna c = celle_montagna(inizio, fine);
   if (!c.vuota()) {
@@ -556,6 +559,24 @@ void LineParser::km_references_dropped() {
 // The values of a placed speed-indicator board that its cell cannot give
 // back: each pair (left and right speed, the two stripe counts) shares one
 // 16-bit value, the left one in the hundreds (tens for the stripes).
+// The nearest speed a board shows back in place of the one at fault in
+// pair `i`: the right one a multiple of 5 in 0 to 495, the left one a
+// multiple of 5; none when the pair would still not read back.
+std::vector<FixIt> LineParser::board_fix(const int32_t* v, const Field* w, int i, bool right_off) {
+  int32_t left = v[1 + i], right = v[5 + i];
+  const auto fives = [](int32_t s) {
+    return static_cast<int32_t>(std::nearbyint(static_cast<double>(s) / 5.0)) * 5;
+  };
+  if (right_off) {
+    right = std::clamp(fives(right), 0, 495);
+  } else {
+    left = fives(left);
+  }
+  const int32_t stored = static_cast<int32_t>(arrotonda(left * 20.0 + right / 5.0));
+  if (left_speed(stored) != left || right_speed(stored) != right) return {};
+  return right_off ? nearest_value(w[5 + i], right) : nearest_value(w[1 + i], left);
+}
+
 void LineParser::board_values(const int32_t* v, const Field* w) {
   static constexpr const char* pairs[] = {"a", "b", "c"};
   for (int i = 0; i < 3; ++i) {
@@ -572,7 +593,8 @@ void LineParser::board_values(const int32_t* v, const Field* w) {
                           : ": the left speed is stored in steps of 5 km/h and spills into the "
                             "right one") +
                "; the board shows left " + num(shown_left) + " and right " + num(shown_right) +
-               " km/h (give multiples of 5, the right one below 500)");
+               " km/h (give multiples of 5, the right one below 500)",
+           {}, board_fix(v, w, i, right_off));
   }
   const int64_t stripes = int64_t{v[4]} * 10 + v[8];  // within 16 bits once placed
   if (stripes / 10 != v[4] || stripes % 10 != v[8]) {
@@ -580,7 +602,10 @@ void LineParser::board_values(const int32_t* v, const Field* w) {
     avviso(warning_code::fewer_bits, w[right_off ? 8 : 4],
            "stripe counts left " + num(v[4]) + " and right " + num(v[8]) + " are stored as " +
                num(stripes) + ", which the board shows as left " + num(stripes / 10) +
-               " and right " + num(stripes % 10) + " (give the right count 0 to 9)");
+               " and right " + num(stripes % 10) + " (give the right count 0 to 9)",
+           {},
+           right_off ? nearest_value(w[8], std::clamp(v[8], 0, 9))
+                     : nearest_value(w[4], std::max(v[4], 0)));
   }
 }
 

@@ -20,8 +20,39 @@ void ParserBase::fault_without_field(int32_t codice, std::optional<int32_t> posi
 }
 
 void ParserBase::avviso(int32_t numero, const Field& dove, std::string message,
-                        std::vector<Note> notes) {
-  s_.log.avviso(numero, r_.location(dove), std::move(message), std::move(notes));
+                        std::vector<Note> notes, std::vector<FixIt> fixes) {
+  s_.log.avviso(numero, r_.location(dove), std::move(message), std::move(notes), std::move(fixes));
+}
+
+std::vector<FixIt> ParserBase::nearest_value(const Field& where, int64_t value) const {
+  if (where.line <= 0 || where.point) return {};
+  const std::string v = std::to_string(value);
+  return {FixIt{"write " + v + ", the nearest value stored as written",
+                false,
+                {r_.edit(where.start, where.end, v)}}};
+}
+
+std::vector<FixIt> ParserBase::move_before_later(const char* what, int32_t pos, int line) const {
+  const FieldReader::LineSpan moved = r_.line_span(line);
+  if (!moved.ended) return {};
+  for (const auto& [profile, records] : profile_entries_) {
+    if (profile != what) continue;
+    // The first entry in file order that lies after `pos` lies after every
+    // entry before it: it is one of the records, which grow in both.
+    const auto later = std::upper_bound(records.begin(), records.end(), pos,
+                                        [](int32_t p, const auto& e) { return p < e.first; });
+    if (later != records.end() && later->second < line) {
+      const int earlier_line = later->second;
+      const FieldReader::LineSpan target = r_.line_span(earlier_line);
+      return {FixIt{
+          "move this entry to before line " + std::to_string(earlier_line) + ", the first " + what +
+              " entry after " + std::to_string(pos) + " m",
+          false,
+          {r_.edit(target.start, target.start, std::string(r_.bytes(moved.start, moved.next))),
+           r_.edit(moved.start, moved.next, "")}}};
+    }
+  }
+  return {};
 }
 
 void ParserBase::after_placing_cells(const CellWatch& watch, const Field& dove, const char* what) {
@@ -140,7 +171,14 @@ void ParserBase::given_again(const char* key, const Field& key_field) {
 void ParserBase::step_out_of_order(const char* what, const char* unit, int32_t pos, int64_t value,
                                    const Field& where, double cella, int64_t cursor, int64_t kept,
                                    const StepInForce& before) {
+  auto profile = std::find_if(profile_entries_.begin(), profile_entries_.end(),
+                              [&](const auto& e) { return e.first == what; });
+  if (profile == profile_entries_.end())
+    profile = profile_entries_.insert(profile_entries_.end(), {what, {}});
+  if (profile->second.empty() || pos > profile->second.back().first)
+    profile->second.emplace_back(pos, where.line);
   if (cella > static_cast<double>(cursor) || cursor <= 0 || value == before.value) return;
+  const std::vector<FixIt> move = move_before_later(what, pos, where.line);
   const int64_t starts = cursor + kept;
   const std::string m = [](int64_t c) { return std::to_string(c * 50) + " m"; }(starts);
   std::vector<Note> notes;
@@ -165,7 +203,7 @@ void ParserBase::step_out_of_order(const char* what, const char* unit, int32_t p
              std::to_string(static_cast<int64_t>(std::max(cella, 0.0)) * 50) +
              " m, but the entries above have filled the cells up to " +
              std::to_string(cursor * 50) + " m: it takes effect only from " + m + in_force,
-         std::move(notes));
+         std::move(notes), move);
 }
 
 }  // namespace sc
@@ -223,15 +261,28 @@ void ParserBase::unrecognised(const std::string& field, const Field& dove,
     }
   }
   std::string hint;
+  std::vector<FixIt> fixes;
+  const auto close = [&](std::string_view nome) {
+    return distance(lower, nome) <= std::max<size_t>(2, nome.size() / 3);
+  };
   if (best_d == 0) {
     hint = "; keys are told by letter case here: did you mean `" + std::string(best) + "`?";
   } else if (best_d <= std::max<size_t>(2, best.size() / 3)) {
     hint = "; did you mean `" + std::string(best) + "`?";
   }
-  avviso(1, dove, "unknown key \"" + quote(f) + "\": the entry is skipped" + hint);
+  if (!hint.empty()) {
+    // Safe when no other key is as close: a letter case, or one close key.
+    const bool one = best_d == 0 || std::count_if(names.begin(), names.end(), close) == 1;
+    fixes.push_back(FixIt{"replace `" + quote(f) + "` with `" + std::string(best) + "`",
+                          one,
+                          {r_.edit(dove.start, dove.end, std::string(best))}});
+  }
+  avviso(1, dove, "unknown key \"" + quote(f) + "\": the entry is skipped" + hint, {},
+         std::move(fixes));
 }
 
-void ParserBase::foreign_comment(const std::string& field, const Field& dove) {
+void ParserBase::foreign_comment(const std::string& field, const Field& dove,
+                                 std::span<const std::string_view> parole) {
   if (dove.numero != 1) return;
   const std::string f = stripped(field);
   if (!(f.starts_with("#") || f.starts_with("//") || f.starts_with(";"))) return;
@@ -239,7 +290,39 @@ void ParserBase::foreign_comment(const std::string& field, const Field& dove) {
   avviso(3, dove,
          "\"" + quote(f.substr(0, f[0] == '/' ? 2 : 1)) +
              "\" does not start a comment here: the line is read as usual, and a key in it takes "
-             "effect");
+             "effect",
+         {}, remark_fix(f, dove, parole));
+}
+
+// A remark written with another language's comment sign. Alone in its
+// field and holding no key word, it is made a remark of this format: the
+// sign becomes the hyphen that passes the field over, and what the
+// compile makes of the file stays the same (safe). Otherwise its line is
+// deleted: the format has no comment that holds a comma or a key word (a
+// hyphen field with a key word is itself warned about), and deleting it
+// takes the key in it out of the compile and its text out of the file, so
+// the author decides (unsure).
+std::vector<FixIt> ParserBase::remark_fix(const std::string& f, const Field& dove,
+                                          std::span<const std::string_view> parole) const {
+  const FieldReader::LineSpan line = r_.line_span(dove.line);
+  const std::string_view all = r_.bytes(line.start, line.next);
+  const size_t text_end = all.find_first_of("\r\n");
+  const std::string_view text = all.substr(0, text_end);
+  const size_t sign = f[0] == '/' ? 2 : 1;
+  bool key_word = false;
+  for (std::string_view word : parole) key_word = key_word || contains_ic(f, word);
+  if (text.find(',') == std::string_view::npos && !key_word && !contains(f, "[")) {
+    return {FixIt{"make it a remark of this format: a field with a hyphen",
+                  true,
+                  {r_.edit(dove.start, dove.start + sign, "-")}}};
+  }
+  return {FixIt{key_word
+                    ? "delete the line: a key in it takes effect, and no remark of this format "
+                      "can hold a key"
+                    : "delete the line: no remark of this format can hold a comma",
+                false,
+                {line.ended ? r_.edit(line.start, line.next, "")
+                            : r_.edit(line.start, line.start + text.size(), "")}}};
 }
 
 void ParserBase::cut_text(const char* what, std::span<const std::string_view> parole) {

@@ -69,8 +69,12 @@ class ParserBase {
   // values left over when it follows a recognised entry on its line.
   void unrecognised(const std::string& field, const Field& dove,
                     std::span<const std::string_view> names);
-  // A key field that opens its line with "#", "//" or ";".
-  void foreign_comment(const std::string& field, const Field& dove);
+  // A key field that opens its line with "#", "//" or ";" (`parole`: the
+  // key words of the section).
+  void foreign_comment(const std::string& field, const Field& dove,
+                       std::span<const std::string_view> parole);
+  std::vector<FixIt> remark_fix(const std::string& field, const Field& dove,
+                                std::span<const std::string_view> parole) const;
   // After a text stored in the compiled files: a comma that cut it (unless
   // what follows the comma is a new entry: a key of `parole` or a label).
   void cut_text(const char* what, std::span<const std::string_view> parole);
@@ -107,15 +111,30 @@ class ParserBase {
       return f();
     } catch (const ParseFailure& e) {
       if (e.where().line <= 0) throw;
-      record(p_, s_.log,
-             Fault{fault_code::run_failure, std::nullopt, e.where(), e.entry() + e.what()});
+      Fault f{fault_code::run_failure, std::nullopt, e.where(), e.entry() + e.what()};
+      f.fixes = e.fixes();
+      record(p_, s_.log, std::move(f));
       r_.resume_after_line(e.where().line);
       return poi;
     }
   }
 
   // A warning at a field; it changes nothing in the model.
-  void avviso(int32_t numero, const Field& dove, std::string message, std::vector<Note> notes = {});
+  void avviso(int32_t numero, const Field& dove, std::string message, std::vector<Note> notes = {},
+              std::vector<FixIt> fixes = {});
+
+  // --- suggested fixes --------------------------------------------------------
+  // The field at `where` written as `value` instead: the nearest value its
+  // field stores as written (unsure: the author may have meant another).
+  std::vector<FixIt> nearest_value(const Field& where, int64_t value) const;
+  // The entry of `what` on line `line` moved to just before the first
+  // earlier entry of the same profile that lies after `pos` (unsure: the
+  // author may have meant another position); none when no earlier entry
+  // lies after it or the line has no line end.
+  std::vector<FixIt> move_before_later(const char* what, int32_t pos, int line) const;
+  // The profile entries read so far that lie after every entry of their
+  // profile above them, by profile: position and line.
+  std::vector<std::pair<std::string, std::vector<std::pair<int32_t, int>>>> profile_entries_;
 
   // The next field as a station name or board text (`what`), which the
   // element table stores with a 2-byte length: a longer one is a run

@@ -1,6 +1,7 @@
 #include "compiler/train_parser.h"
 #include "compiler/fault_codes.h"
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <span>
@@ -56,7 +57,7 @@ class TrainParser : ParserBase {
       // A field with a hyphen is a comment: the next one takes its place,
       // at most twice; the third field is examined whatever it holds.
       if (!skip_comments(f, dove, 2, true, keywords())) break;
-      foreign_comment(f, dove);
+      foreign_comment(f, dove, keywords());
       note_label(f, dove);
       const EntryResult e = recoverable_entry([&] { return inspect(f, dove); }, EntryResult::ahead);
       if (e != EntryResult::ahead && s_.recovery) {
@@ -201,7 +202,8 @@ class TrainParser : ParserBase {
     if (write == &TrainParser::write_adhesion && (valore < 0 || valore > 255)) {
       avviso(10, dove_valore,
              "adhesion " + n(valore) + " is stored in one byte as " +
-                 n(static_cast<uint8_t>(valore)) + " (its low 8 bits); give 0 to 255");
+                 n(static_cast<uint8_t>(valore)) + " (its low 8 bits); give 0 to 255",
+             {}, nearest_value(dove_valore, std::clamp(valore, 0, 255)));
     }
     return EntryResult::ahead;
   }
@@ -278,7 +280,8 @@ class TrainParser : ParserBase {
                std::string("signal value ") + names[i] + " " + n(v[i]) + " lies outside 0.." +
                    n(limit) +
                    "; it is packed into a decimal digit of the signal's cell and runs into its "
-                   "neighbours");
+                   "neighbours",
+               {}, nearest_value(w[i], std::clamp(v[i], 0, limit)));
       }
     }
     if (beyond_line(v[0], 100, dove, "signal")) return EntryResult::normal_end;
@@ -293,7 +296,8 @@ class TrainParser : ParserBase {
       avviso(warning_code::fewer_bits, w[10],
              "signal TEMPO " + n(v[10]) + " is stored in one byte as " +
                  n(static_cast<uint8_t>(tempo)) +
-                 "; give 0, or 101 to 255 (1 to 100 are stored as 101)");
+                 "; give 0, or 101 to 255 (1 to 100 are stored as 101)",
+             {}, nearest_value(w[10], std::clamp(v[10], 0, 255)));
     }
     return after_placement(v[0], dove, e, "signal", c);
   }
@@ -332,7 +336,8 @@ class TrainParser : ParserBase {
         if (v[f.i] >= -32768 && v[f.i] <= 32767) continue;
         avviso(warning_code::fewer_bits, w[f.i],
                std::string(f.name) + " " + n(v[f.i]) + " is stored in 16 bits as " +
-                   n(static_cast<int16_t>(v[f.i])) + "; give -32768 to 32767");
+                   n(static_cast<int16_t>(v[f.i])) + "; give -32768 to 32767",
+               {}, nearest_value(w[f.i], std::clamp(v[f.i], -32768, 32767)));
       }
     }
     const double taken = e.codice == fault_code::restriction_warning_cell_taken ? c.avviso
@@ -356,7 +361,8 @@ class TrainParser : ParserBase {
       if (valore > 32767) {
         avviso(warning_code::fewer_bits, dove_valore,
                "cut-off speed " + n(valore) + " is stored in 16 bits as " +
-                   n(static_cast<int16_t>(valore)) + "; give 1 to 32767");
+                   n(static_cast<int16_t>(valore)) + "; give 1 to 32767",
+               {}, nearest_value(dove_valore, 32767));
       } else if (valore < 0) {
         avviso(warning_code::value_rounded, dove_valore,
                "cut-off speed " + n(valore) +

@@ -21,8 +21,8 @@ TEST(ViewFollow, TheEntryOnTheCursorsLine) {
     size_t line;
     std::optional<int64_t> metres, cella;
   } cases[] = {
-      {0, {}, {}},          {1, 27000, 540}, {2, 16400, 329}, {3, 3530, 72},
-      {4, {}, {}},          {5, {}, {}},     {6, 3500, 71},   {7, {}, {}},
+      {0, {}, {}}, {1, 27000, 540}, {2, 16400, 329}, {3, 3530, 72},
+      {4, {}, {}}, {5, {}, {}},     {6, 3500, 71},   {7, {}, {}},
   };
   for (const auto& c : cases) {
     const std::optional<ShowInView> m = entry_on_line(text, c.line);

@@ -126,6 +126,37 @@ std::string line_and_cursor(const std::optional<SourceLocation>& w, const Colors
   return shown_line(w->text) + "\n" + c.cursor + underline(*w) + c.fine + "\n";
 }
 
+// The lines of a diagnostic's fixes, under its caret line, as compilers
+// show them: the line as the fix makes it, when every edit of the fix lies
+// on the line shown whole, then what the fix does ("fix:" for a safe one,
+// which check --fix applies; "possible fix:" for one the author decides).
+std::string fix_lines(const Fault& f, const Colors& c) {
+  std::string s;
+  for (const FixIt& x : f.fixes) {
+    const bool on_line = f.where && f.where->line > 0 && f.where->first == 0 &&
+                         std::all_of(x.edits.begin(), x.edits.end(), [&](const TextEdit& e) {
+                           return e.line == f.where->line && e.end_line == e.line &&
+                                  e.column >= 1 && e.end_column >= e.column &&
+                                  static_cast<size_t>(e.end_column - 1) <= f.where->text.size();
+                         });
+    if (on_line && !x.edits.empty()) {
+      std::vector<const TextEdit*> edits;
+      for (const TextEdit& e : x.edits) edits.push_back(&e);
+      std::sort(edits.begin(), edits.end(),
+                [](const TextEdit* a, const TextEdit* b) { return a->column > b->column; });
+      std::string fixed = f.where->text;
+      for (const TextEdit* e : edits) {
+        fixed.replace(static_cast<size_t>(e->column - 1),
+                      static_cast<size_t>(e->end_column - e->column), e->replacement);
+      }
+      s += std::string(c.cursor) + shown_line(fixed) + c.fine + "\n";
+    }
+    s += std::string(x.safe ? "fix: " : "possible fix (check --fix leaves it): ") +
+         terminal_text(x.description, TextSource::description) + "\n";
+  }
+  return s;
+}
+
 }  // namespace
 
 std::string count(size_t n, const char* what) {
@@ -139,7 +170,7 @@ std::string formatta_fault(const Fault& f, const DiagnosticStyle& stile) {
                   std::string(severity) + ":" + c.fine + " " + c.bold + message(f, true) + c.fine +
                   " [" + diagnostic_code(f) + "]";
   if (f.after_first) s += " (found after the first fault)";
-  s += "\n" + line_and_cursor(f.where, c);
+  s += "\n" + line_and_cursor(f.where, c) + fix_lines(f, c);
   for (const Note& r : f.notes) {
     s += std::string(c.bold) + location(r.where) + c.fine + c.note + "note:" + c.fine + " " +
          terminal_text(r.message, TextSource::description) + "\n" + line_and_cursor(r.where, c);
@@ -211,6 +242,31 @@ std::string location_fields(const std::optional<SourceLocation>& w) {
          json_column_unit + "\"";
 }
 
+// A fix's edit: where (lines and byte columns, the end just past the
+// last byte replaced) and the replacement.
+std::string edit_fields(const TextEdit& e) {
+  return "\"file\": " + json_string(e.file) + ", \"line\": " + std::to_string(e.line) +
+         ", \"column\": " + std::to_string(e.column) +
+         ", \"end_line\": " + std::to_string(e.end_line) +
+         ", \"end_column\": " + std::to_string(e.end_column) +
+         ", \"replacement\": " + json_string(e.replacement);
+}
+
+// "fixes": every fix of the diagnostic, with its description, whether
+// check --fix applies it, and its edits.
+std::string json_fixes(const Fault& f) {
+  std::string s = ", \"fixes\": [";
+  for (size_t i = 0; i < f.fixes.size(); ++i) {
+    const FixIt& x = f.fixes[i];
+    s += std::string(i ? ", " : "") + "{\"description\": " + json_string(x.description) +
+         ", \"safe\": " + (x.safe ? "true" : "false") + ", \"edits\": [";
+    for (size_t j = 0; j < x.edits.size(); ++j)
+      s += (j ? ", {" : "{") + edit_fields(x.edits[j]) + "}";
+    s += "]}";
+  }
+  return s + "]";
+}
+
 // One diagnostic as a JSON object.
 std::string json_object(const Fault& f) {
   std::string s = "{" + location_fields(f.where);
@@ -224,7 +280,7 @@ std::string json_object(const Fault& f) {
     s += (i ? ", {" : "{") + location_fields(f.notes[i].where) +
          ", \"message\": " + json_string(f.notes[i].message) + "}";
   }
-  return s + "]}";
+  return s + "]" + json_fixes(f) + "}";
 }
 
 // A message of the program's own as a JSON object of the same members.
@@ -235,7 +291,7 @@ std::string json_object(const ProgramMessage& m) {
          ", \"severity\": " + json_string(std::string(severity_name(m.severity))) +
          ", \"code\": " + json_string(m.code) +
          ", \"message\": " + json_string(without_controls(m.message)) +
-         ", \"position_m\": null, \"after_first_fault\": false, \"notes\": []}";
+         ", \"position_m\": null, \"after_first_fault\": false, \"notes\": [], \"fixes\": []}";
 }
 
 }  // namespace
@@ -341,6 +397,55 @@ std::string result_head(const std::string& code, size_t index, Severity g,
          "}";
 }
 
+// The column of SARIF (characters) of byte column `column` of line `line`:
+// counted in the diagnostic's quoted line when the edit is on it, as it is
+// (bytes) elsewhere, where edits stand at a line's start.
+int sarif_column(const Fault& f, int line, int column) {
+  if (column <= 1 || !f.where || f.where->line != line) return column;
+  SourceLocation w = *f.where;
+  w.column = w.first > 0 ? column - w.first + 3 : column;
+  if (w.column < 1 || static_cast<size_t>(w.column) > w.text.size() + 1) return column;
+  w.width = 1;
+  return character_columns(w).first;
+}
+
+// "fixes" of a SARIF result: each fix's edits grouped by file as
+// artifactChanges, each edit a replacement of a deleted region (lines and
+// columns as the locations count them) by inserted content; whether
+// check --fix applies it in the fix's properties.
+std::string sarif_fixes(const Fault& f) {
+  if (f.fixes.empty()) return "";
+  std::string s = ", \"fixes\": [";
+  for (size_t i = 0; i < f.fixes.size(); ++i) {
+    const FixIt& x = f.fixes[i];
+    s += std::string(i ? ", " : "") + "{\"description\": {\"text\": " + json_string(x.description) +
+         "}, \"artifactChanges\": [";
+    std::vector<std::string> files;
+    for (const TextEdit& e : x.edits) {
+      if (std::find(files.begin(), files.end(), e.file) == files.end()) files.push_back(e.file);
+    }
+    for (size_t k = 0; k < files.size(); ++k) {
+      s += std::string(k ? ", " : "") +
+           "{\"artifactLocation\": {\"uri\": " + json_string(path_uri(files[k])) +
+           "}, \"replacements\": [";
+      bool first = true;
+      for (const TextEdit& e : x.edits) {
+        if (e.file != files[k]) continue;
+        s += std::string(first ? "" : ", ") +
+             "{\"deletedRegion\": {\"startLine\": " + std::to_string(e.line) +
+             ", \"startColumn\": " + std::to_string(sarif_column(f, e.line, e.column)) +
+             ", \"endLine\": " + std::to_string(e.end_line) +
+             ", \"endColumn\": " + std::to_string(sarif_column(f, e.end_line, e.end_column)) +
+             "}, \"insertedContent\": {\"text\": " + json_string(e.replacement) + "}}";
+        first = false;
+      }
+      s += "]}";
+    }
+    s += std::string("], \"properties\": {\"safe\": ") + (x.safe ? "true" : "false") + "}}";
+  }
+  return s + "]";
+}
+
 // One diagnostic as a SARIF result; `index` is its rule's place in the
 // driver's rules. A result's further members follow its locations.
 std::string sarif_result(const Fault& f, size_t index) {
@@ -357,7 +462,7 @@ std::string sarif_result(const Fault& f, size_t index) {
     }
     s += "]";
   }
-  return s + "}";
+  return s + sarif_fixes(f) + "}";
 }
 
 std::string sarif_result(const ProgramMessage& m, size_t index) {

@@ -6,7 +6,10 @@
 //               ^~~~
 //
 // `warning:` and `note:` likewise; the places a diagnostic points to
-// besides its own follow it as notes. A diagnostic without a source line is
+// besides its own follow it as notes. A suggested fix follows the caret
+// line: the line as the fix makes it (when its edits lie on that line),
+// then "fix: WHAT" for a safe fix, "possible fix (check --fix leaves it):
+// WHAT" for another. A diagnostic without a source line is
 // one line: "FILE: error: ..." when it names its file, "error: ..."
 // otherwise, with " (at P m)" when it has a position on the line that the
 // message does not already give. One found after the fault that ended the
@@ -77,8 +80,8 @@ inline constexpr ProgramCode program_codes[] = {
 inline constexpr const char* json_column_unit = "bytes";
 
 // Every diagnostic as one JSON array: objects with file, line, column,
-// end_column, column_unit, severity, code, message, notes (and position_m,
-// after_first_fault); the program's own messages after them.
+// end_column, column_unit, severity, code, message, notes, fixes (and
+// position_m, after_first_fault); the program's own messages after them.
 std::string json_diagnostics(const FaultLog& log);
 // The same written to `out` object by object, never held as one document.
 void write_json_diagnostics(const FaultLog& log, std::ostream& out,

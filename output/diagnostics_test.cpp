@@ -423,3 +423,74 @@ TEST(Diagnostics, TheProgramsOwnMessagesFollowTheCompiles) {
 
 }  // namespace
 }  // namespace sc
+
+namespace sc {
+namespace {
+
+// A fix shows under the caret line as the line it makes (when its edits lie
+// on that line) and what it does; JSON and SARIF carry its edits.
+TEST(Diagnostics, FixesInTextJsonAndSarif) {
+  Fault w{1, std::nullopt, SourceLocation{"t t.txt", 10, 1, 7, "velocia,    1500,   250"},
+          "unknown key \"velocia\"", Severity::avviso};
+  w.fixes.push_back(
+      {"replace `velocia` with `velocita`", true, {{"t t.txt", 10, 1, 10, 8, "velocita"}}});
+  w.fixes.push_back(
+      {"move this entry to before line 3",
+       false,
+       {{"t t.txt", 3, 1, 3, 1, "velocia,    1500,   250\r\n"}, {"t t.txt", 10, 1, 11, 1, ""}}});
+  EXPECT_EQ(formatta_fault(w),
+            "t t.txt:10:1: warning: unknown key \"velocia\" [W1]\n"
+            "velocia,    1500,   250\n"
+            "^~~~~~~\n"
+            "velocita,    1500,   250\n"
+            "fix: replace `velocia` with `velocita`\n"
+            "possible fix (check --fix leaves it): move this entry to before line 3\n");
+
+  FaultLog log;
+  log.add_other(w);
+  log.add_other(Fault{3, std::nullopt, std::nullopt, "no fix", Severity::avviso});
+  const nlohmann::json j = nlohmann::json::parse(json_diagnostics(log));
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_TRUE(j[1]["fixes"].empty());
+  const nlohmann::json& fixes = j[0]["fixes"];
+  ASSERT_EQ(fixes.size(), 2u);
+  EXPECT_EQ(fixes[0]["safe"], true);
+  EXPECT_EQ(fixes[1]["safe"], false);
+  EXPECT_EQ(fixes[0]["edits"][0]["replacement"], "velocita");
+  EXPECT_EQ(fixes[0]["edits"][0]["end_column"], 8);
+  ASSERT_EQ(fixes[1]["edits"].size(), 2u);
+  EXPECT_EQ(fixes[1]["edits"][0]["replacement"], "velocia,    1500,   250\r\n");
+  EXPECT_EQ(fixes[1]["edits"][1]["end_line"], 11);
+
+  const nlohmann::json s = nlohmann::json::parse(sarif_diagnostics(log, test_tool));
+  const nlohmann::json& results = s["runs"][0]["results"];
+  EXPECT_FALSE(results[1].contains("fixes"));
+  const nlohmann::json& move = results[0]["fixes"][1];
+  EXPECT_EQ(move["description"]["text"], "move this entry to before line 3");
+  EXPECT_EQ(move["properties"]["safe"], false);
+  ASSERT_EQ(move["artifactChanges"].size(), 1u);  // both edits in the one file
+  const nlohmann::json& r = move["artifactChanges"][0]["replacements"];
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(
+      r[1]["deletedRegion"],
+      nlohmann::json({{"startLine", 10}, {"startColumn", 1}, {"endLine", 11}, {"endColumn", 1}}));
+  EXPECT_EQ(r[1]["insertedContent"]["text"], "");
+  EXPECT_EQ(r[0]["insertedContent"]["text"], "velocia,    1500,   250\r\n");
+
+  // On a UTF-8 line a fix's columns count characters, as its location's do.
+  FaultLog accents;
+  SourceLocation line_at{"T_1-.txt", 2, 9, 4, "\xC3\xA0\xC3\xA8\xC3\xAC, 1500"};
+  line_at.utf8 = true;
+  Fault f{10, std::nullopt, line_at, "past its bits", Severity::avviso};
+  f.fixes.push_back({"store 150", false, {{"T_1-.txt", 2, 9, 2, 13, "150"}}});
+  accents.add_other(f);
+  const nlohmann::json a = nlohmann::json::parse(sarif_diagnostics(accents, test_tool));
+  const nlohmann::json& at = a["runs"][0]["results"][0];
+  EXPECT_EQ(at["locations"][0]["physicalLocation"]["region"]["startColumn"], 6);
+  EXPECT_EQ(
+      at["fixes"][0]["artifactChanges"][0]["replacements"][0]["deletedRegion"],
+      nlohmann::json({{"startLine", 2}, {"startColumn", 6}, {"endLine", 2}, {"endColumn", 10}}));
+}
+
+}  // namespace
+}  // namespace sc

@@ -25,9 +25,7 @@ bool address_of(const std::string& path, sockaddr_un& a) {
   return true;
 }
 
-int new_socket() {
-  return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-}
+int new_socket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
 
 // A folder that is this user's own and closed to everyone else.
 bool private_folder(const std::string& dir) {

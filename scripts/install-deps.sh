@@ -18,6 +18,7 @@ packages=(
   witalian wamerican  # word lists of scripts/check_naming.py
   clang-format  # scripts/check_format.sh
   man-db groff-base  # the man pages rendered by the install test (man -l)
+  patch  # the diff of check --fix=diff applied in the tests
   lintian  # the Debian package's check (make package-check)
   strace  # the tests that kill a run at each rename of a set
 )

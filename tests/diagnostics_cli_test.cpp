@@ -103,6 +103,8 @@ TEST_F(Diagnostics, WarningsLeaveTheStatusAloneUnlessStrict) {
                   "`velocita`? [W1]\n"
                   "velocia,    1500,   250\n"
                   "^~~~~~~\n"
+                  "velocita,    1500,   250\n"
+                  "fix: replace `velocia` with `velocita`\n"
                   "scenario-compiler: 1 warning: 1 entry skipped\n");
     const Outcome s = run(command, {"--strict"});
     EXPECT_EQ(s.status, 1) << s.err;
