@@ -87,6 +87,9 @@ class Server {
   json hover_at(const json& params);
   // The outline of an open document (null for one not open).
   json symbols(const json& params) const;
+  // The colours, folds, inlay hints or formatting edits of an open
+  // document (null for one not open), by the request's method.
+  json about_document(const std::string& method, const json& params) const;
 
   void open(const json& params);
   void change(const json& params);
@@ -104,6 +107,9 @@ class Server {
   KeyDocs docs_;
   // What the compile put behind the cells, by file, until the next change.
   std::map<std::string, std::optional<CellOrigins>> origins_;
+  // The diagnostics last published, by file: for the explanation of a
+  // code on hover, and the lines formatting leaves alone.
+  std::map<std::string, json> published_;
 };
 
 }  // namespace sc::lsp
