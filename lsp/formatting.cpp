@@ -83,11 +83,10 @@ json format_edits(std::string_view text, const std::vector<Token>& tokens,
           s += std::string(v) + (last ? "" : pad);
       }
       if (s == en.text) continue;
-      edits.push_back(
-          {{"range",
-            {{"start", {{"line", en.line}, {"character", 0}}},
-             {"end", {{"line", en.line}, {"character", units(en.text, e)}}}}},
-           {"newText", s}});
+      edits.push_back({{"range",
+                        {{"start", {{"line", en.line}, {"character", 0}}},
+                         {"end", {{"line", en.line}, {"character", units(en.text, e)}}}}},
+                       {"newText", s}});
     }
     b = n;
   }

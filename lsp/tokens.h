@@ -23,8 +23,8 @@ inline constexpr const char* token_legend[] = {"keyword", "number", "string", "c
                                                "namespace"};
 
 struct Token {
-  size_t line = 0;         // from 0
-  size_t start = 0;        // byte offsets in the text
+  size_t line = 0;   // from 0
+  size_t start = 0;  // byte offsets in the text
   size_t end = 0;
   TokenKind kind = TokenKind::key;
   bool entry_key = false;  // a key that opens its line, whose values all stand on it
