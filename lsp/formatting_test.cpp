@@ -29,10 +29,11 @@ std::string formatted(const std::string& bytes, bool line_description) {
   const DiskEncoding d = disk_encoding(bytes);
   const std::string text = decode(bytes, d);
   const std::string out = applied(
-      text, format_edits(text, description_tokens(text, line_description), {}, PositionEncoding::utf16));
-  EXPECT_TRUE(format_edits(out, description_tokens(out, line_description), {},
-                           PositionEncoding::utf16)
-                  .empty())
+      text,
+      format_edits(text, description_tokens(text, line_description), {}, PositionEncoding::utf16));
+  EXPECT_TRUE(
+      format_edits(out, description_tokens(out, line_description), {}, PositionEncoding::utf16)
+          .empty())
       << "formatted text formats again:\n"
       << out;
   return encode(out, d);
@@ -41,7 +42,8 @@ std::string formatted(const std::string& bytes, bool line_description) {
 // What the compile makes of two descriptions, as one text to compare.
 std::string compiled(const std::string& line, const std::string& train, const std::string& number,
                      bool plan) {
-  const decompile::Compiled c = decompile::compile_in_memory(line, train, "Linea Prova", number, plan);
+  const decompile::Compiled c =
+      decompile::compile_in_memory(line, train, "Linea Prova", number, plan);
   std::string s = std::to_string(c.written) + "\n" + c.celle + "\n" + c.elementi + "\n" +
                   c.tracciato.value_or("(no plan)") + "\n";
   for (const std::string& f : c.faults) s += f + "\n";
