@@ -459,7 +459,8 @@ void Server::compile_pending() {
                         "diagnostics are those of the compile with " +
                         std::filesystem::path(s.trains.front()).filename().string());
     }
-    for (auto& [file, diagnostics] : scenario_diagnostics(s, read, encoding_, format_doc_)) {
+    for (auto& [file, diagnostics] :
+         scenario_diagnostics(s, read, encoding_, format_doc_, &origins_)) {
       done.insert(file);
       published_[file] = diagnostics;
       json p = {{"uri", uri_of_path(file)}, {"diagnostics", std::move(diagnostics)}};
