@@ -101,7 +101,9 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // "median [first quartile, third quartile] ms".
 std::string figure(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  const auto at = [&](double q) { return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)]; };
+  const auto at = [&](double q) {
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+  };
   char b[96];
   std::snprintf(b, sizeof b, "%7.2f ms [%.2f, %.2f]", at(0.5), at(0.25), at(0.75));
   return b;
@@ -148,7 +150,9 @@ int main(int argc, char** argv) {
 
   Server s = start(argv[1]);
   try {
-    s.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
+    s.send({{"jsonrpc", "2.0"},
+            {"id", 1},
+            {"method", "initialize"},
             {"params", {{"processId", nullptr}, {"capabilities", json::object()}}}});
     s.read_until([](const json& m) { return m.value("id", 0) == 1; });
     s.send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
@@ -170,7 +174,10 @@ int main(int argc, char** argv) {
               {"method", "textDocument/didOpen"},
               {"params",
                {{"textDocument",
-                 {{"uri", uri(path)}, {"languageId", "plaintext"}, {"version", 1}, {"text", text}}}}}});
+                 {{"uri", uri(path)},
+                  {"languageId", "plaintext"},
+                  {"version", 1},
+                  {"text", text}}}}}});
     }
     both_published();
     const long open_peak = peak_kib(s.pid);
@@ -201,7 +208,8 @@ int main(int argc, char** argv) {
                 {"contentChanges", {{{"range", range}, {"text", add ? " " : ""}}}}}}});
       both_published();
       change.push_back(ms(Clock::now() - t0));
-      first_hover.push_back(timed_request("textDocument/hover", position(signal, digit_column + 1)));
+      first_hover.push_back(
+          timed_request("textDocument/hover", position(signal, digit_column + 1)));
       hover.push_back(timed_request("textDocument/hover", position(signal, digit_column + 1)));
       completion.push_back(timed_request("textDocument/completion", position(signal, 0)));
     }
