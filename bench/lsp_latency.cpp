@@ -10,7 +10,8 @@
 // added at the end of its "[generale]" line, then taken away) until the
 // diagnostics of both files are read; a hover on the first signal's
 // position just after (the first after a change) and again; a completion
-// on that line. Prints each figure's median and its first and third
+// on that line; the semantic tokens and the formatting of the line
+// description. Prints each figure's median and its first and third
 // quartile in milliseconds, and the server's peak resident memory
 // (VmHWM) with both descriptions open.
 
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
     both_published();
     const long open_peak = peak_kib(s.pid);
 
-    std::vector<double> change, first_hover, hover, completion;
+    std::vector<double> change, first_hover, hover, completion, tokens, formatting;
     int id = 10;
     const auto position = [&](size_t l, size_t c) {
       return json{{"textDocument", {{"uri", uri(train)}}},
@@ -212,6 +213,11 @@ int main(int argc, char** argv) {
           timed_request("textDocument/hover", position(signal, digit_column + 1)));
       hover.push_back(timed_request("textDocument/hover", position(signal, digit_column + 1)));
       completion.push_back(timed_request("textDocument/completion", position(signal, 0)));
+      const json line_document = {{"textDocument", {{"uri", uri(line)}}}};
+      tokens.push_back(timed_request("textDocument/semanticTokens/full", line_document));
+      json options = line_document;
+      options["options"] = {{"tabSize", 2}, {"insertSpaces", true}};
+      formatting.push_back(timed_request("textDocument/formatting", options));
     }
     const long peak = peak_kib(s.pid);
     s.send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}});
@@ -226,6 +232,8 @@ int main(int argc, char** argv) {
               << "hover on a position, the first after a change: " << figure(first_hover) << "\n"
               << "hover on a position, again:                     " << figure(hover) << "\n"
               << "completion:                                     " << figure(completion) << "\n"
+              << "semantic tokens of the line description:        " << figure(tokens) << "\n"
+              << "formatting of the line description:             " << figure(formatting) << "\n"
               << "peak resident memory: " << open_peak / 1024.0 << " MiB with both open, "
               << peak / 1024.0 << " MiB after the runs\n";
     (void)signal_column;
