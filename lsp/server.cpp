@@ -1,5 +1,6 @@
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -273,11 +274,11 @@ json Server::about_document(const std::string& method, const json& params) const
   // Formatting: the lines with a diagnostic of their own stay as they are.
   std::set<size_t> keep;
   if (const auto q = published_.find(*p); q != published_.end()) {
+    const size_t lines = line_starts(text).size();
     for (const json& g : q->second) {
       const json& r = g.at("range");
-      for (size_t l = r.at("start").at("line").get<size_t>();
-           l <= r.at("end").at("line").get<size_t>(); ++l)
-        keep.insert(l);
+      const size_t last = std::min(r.at("end").at("line").get<size_t>(), lines);
+      for (size_t l = r.at("start").at("line").get<size_t>(); l <= last; ++l) keep.insert(l);
     }
   }
   return format_edits(text, tokens, keep, encoding_);

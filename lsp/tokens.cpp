@@ -124,7 +124,7 @@ std::vector<Token> description_tokens(std::string_view text, bool line_descripti
   while (!w.eof()) {
     const Read r = w.text();
     line_start = r.ends_line;
-    if (contains_ignoring_case(field(r), "[generale]")) {
+    if (contains_ignoring_case(field(r), line_section_labels[0])) {
       add(r, TokenKind::label);
       break;
     }
