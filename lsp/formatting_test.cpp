@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "compiler/description_keys.h"
 #include "decompile/author_generator.h"
 #include "decompile/verify.h"
 #include "lsp/tokens.h"
@@ -71,11 +72,26 @@ TEST(Formatting, GeneratedScenariosCompileToTheSameBytes) {
     decompile::SeededChoices choices(seed);
     decompile::AuthorGenerator<decompile::SeededChoices> g(choices);
     g.generate();
-    const std::string line = formatted(g.linea(), true), train = formatted(g.treno(), false);
-    changed += line != g.linea() || train != g.treno();
+    // The generator writes the element entries straight after the general
+    // ones, where the compile skips them as unknown keys (W1): a label
+    // between them has them read.
+    std::string linea = g.linea();
+    const size_t general_end = linea.find("\r\n", linea.find("ripetizione")) + 2;
+    linea.insert(general_end, std::string(line_section_labels[1]) + "\r\n");
+    // Every line but the labels is one whole entry, as the tokens tell it.
+    for (const auto& [text, line_description] :
+         {std::pair{linea, true}, std::pair{g.treno(), false}}) {
+      size_t entries = 0, lines = 0;
+      for (const Token& t : description_tokens(text, line_description)) entries += t.entry_key;
+      for (const size_t start : line_starts(text))
+        lines += start < text.size() && text[start] != '[';
+      ASSERT_EQ(entries, lines) << "seed " << seed << "\n" << text;
+    }
+    const std::string line = formatted(linea, true), train = formatted(g.treno(), false);
+    changed += line != linea || train != g.treno();
     const bool plan = seed % 7 != 0;
     const std::string n = std::to_string(seed);
-    ASSERT_EQ(compiled(line, train, n, plan), compiled(g.linea(), g.treno(), n, plan))
+    ASSERT_EQ(compiled(line, train, n, plan), compiled(linea, g.treno(), n, plan))
         << "seed " << seed << "\n"
         << line << train;
   }
