@@ -113,8 +113,8 @@ test: deps $(BUILD)/CMakeCache.txt
 # Benchmark: a Release build of its own with the benchmark, the generator
 # of the 1000000 m scenario and the timing helpers (never built by `build`
 # or `test`); prints the benchmark figures, the three ratios of the
-# compile (bench/ratios.sh) and a profile of where its time goes
-# (bench/profile.sh).
+# compile (bench/ratios.sh), the language server's latency and memory
+# (bench/lsp.sh) and a profile of where its time goes (bench/profile.sh).
 BENCH_BUILD ?= build-bench
 .PHONY: bench
 bench: deps
@@ -124,6 +124,8 @@ bench: deps
 	bash bench/ratios.sh $(BENCH_BUILD)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target scenario-compiler-inspect scenario-compiler-plot scenario-compiler-view
 	bash bench/sizes.sh $(BENCH_BUILD)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target scenario-compiler-lsp sc-lsp-latency
+	bash bench/lsp.sh $(BENCH_BUILD)
 	bash bench/profile.sh $(BENCH_BUILD)
 
 clean:

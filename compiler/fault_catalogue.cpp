@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <sstream>
 
 namespace sc {
 namespace {
@@ -565,6 +566,60 @@ std::string_view severity_name(Severity g) {
     case note: return "note";
   }
   return "error";
+}
+
+namespace {
+
+constexpr size_t width = 78;
+constexpr const char* indent = "  ";
+
+// `text` in lines of at most `width` characters (a longer word stands
+// alone), each indented.
+std::string wrapped(std::string_view text) {
+  std::istringstream parole{std::string(text)};
+  std::string s, line, word;
+  while (parole >> word) {
+    if (!line.empty() && std::string(indent).size() + line.size() + 1 + word.size() > width) {
+      s += indent + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) s += indent + line + "\n";
+  return s;
+}
+
+std::string_view description_name(ExampleFile f) {
+  return f == ExampleFile::linea ? "line" : "train";
+}
+
+}  // namespace
+
+std::string explanation_text(const CodeEntry& v) {
+  std::string s = std::string(v.codice) + ": " + std::string(v.title) + " (" +
+                  std::string(severity_name(v.severity)) + ")\n\nWhat it means\n" +
+                  wrapped(v.meaning) + "\nThe rule\n" + wrapped(v.rule) + "\nHow to fix it\n" +
+                  wrapped(v.remedy) + "\n";
+  if (v.file == ExampleFile::none) {
+    s += "Example\n";
+  } else {
+    s += "Example (" + std::string(description_name(v.file)) + " description)\n";
+  }
+  s += indent + std::string(v.example) + "\nFixed\n" + indent + std::string(v.fix) + "\n";
+  if (v.file != ExampleFile::none) {
+    s += "\nTry it\n";
+    const std::string fixture =
+        "Export the embedded scenario (scenario-compiler export) and, in its " +
+        std::string(description_name(v.file)) + " description, ";
+    if (v.replaces.empty()) {
+      s += wrapped(fixture + "add the example line before \"[fine]\".");
+    } else {
+      s += wrapped(fixture + "put the example line in place of this one:") + indent +
+           std::string(v.replaces) + "\n";
+    }
+  }
+  s += "\nSee docs/format.md, section \"" + std::string(v.section) + "\".\n";
+  return s;
 }
 
 }  // namespace sc

@@ -55,4 +55,8 @@ std::string codice_fault(int32_t numero);
 // "error", "warning" or "note".
 std::string_view severity_name(Severity g);
 
+// What `explain CODE` prints for an entry: its meaning, the rule, the
+// remedy and the example, wrapped at 78 characters.
+std::string explanation_text(const CodeEntry& v);
+
 }  // namespace sc

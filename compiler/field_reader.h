@@ -16,6 +16,12 @@
 
 namespace sc {
 
+// The characters the reader splits a description at, beside the comma:
+// blanks (skipped before a field, dropped after it, and ending a number)
+// and line ends. Tools that show a description's fields split it with these.
+inline bool field_blank(char c) { return c == ' ' || c == '\t'; }
+inline bool field_line_end(char c) { return c == '\r' || c == '\n'; }
+
 // A failure of the compile that the parsers' catch-all handler turns into
 // fault 25: a read failure, or an index the rules did not foresee. `entry`
 // names the field within its entry ("field 3 of \"pendenza\": "), or is

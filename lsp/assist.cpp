@@ -114,6 +114,22 @@ std::span<const DescriptionKey> keys_at(bool line_description, Place p) {
                              : std::span<const DescriptionKey>(line_element_keys);
 }
 
+// The key a line's first field holds, by the keys of the description
+// (nothing for a field with a hyphen: a disabled entry).
+const DescriptionKey* entry_key(std::string_view key_field, bool line_description) {
+  if (key_field.find('-') != std::string_view::npos) return nullptr;
+  const std::span<const DescriptionKey> tables[] = {
+      line_description ? std::span<const DescriptionKey>(line_element_keys) : train_keys,
+      line_description ? std::span<const DescriptionKey>(line_general_keys)
+                       : std::span<const DescriptionKey>()};
+  for (const std::span<const DescriptionKey> table : tables) {
+    for (const DescriptionKey& k : table) {
+      if (holds_key(k, key_field)) return &k;
+    }
+  }
+  return nullptr;
+}
+
 std::string file_name(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -222,18 +238,8 @@ HoverTarget hover_target(std::string_view text, Position at, PositionEncoding e,
   size_t f = 0;
   while (f < fields.size() && cursor > fields[f].second) ++f;
   if (f > 1 || f >= fields.size()) return t;
-  const std::string_view key_field = l.substr(fields[0].first, fields[0].second);
-  if (key_field.find('-') != std::string_view::npos) return t;  // a disabled entry
-  const DescriptionKey* key = nullptr;
-  const std::span<const DescriptionKey> tables[] = {
-      line_description ? std::span<const DescriptionKey>(line_element_keys) : train_keys,
-      line_description ? std::span<const DescriptionKey>(line_general_keys)
-                       : std::span<const DescriptionKey>()};
-  for (const std::span<const DescriptionKey> table : tables) {
-    for (const DescriptionKey& k : table) {
-      if (!key && holds_key(k, key_field)) key = &k;
-    }
-  }
+  const DescriptionKey* key =
+      entry_key(l.substr(fields[0].first, fields[0].second), line_description);
   if (!key) return t;
   t.key_name = key->name;
   t.values = key->values;
@@ -294,6 +300,34 @@ json hover(const HoverTarget& t, const CellOrigins* origins, const KeyDocs& docs
           {"range",
            {{"start", {{"line", t.from.line}, {"character", t.from.column}}},
             {"end", {{"line", t.to.line}, {"character", t.to.column}}}}}};
+}
+
+json inlay_hints(std::string_view text, size_t from_line, size_t to_line, PositionEncoding e,
+                 bool line_description) {
+  json out = json::array();
+  const std::vector<size_t> starts = line_starts(text);
+  for (size_t i = from_line; i < starts.size() && i <= to_line; ++i) {
+    const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+    std::string_view l = text.substr(starts[i], end - starts[i]);
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.remove_suffix(1);
+    const size_t comma = l.find(',');
+    if (comma == std::string_view::npos) continue;
+    const DescriptionKey* key = entry_key(l.substr(0, comma), line_description);
+    if (!key || !key->positioned) continue;
+    const size_t next = l.find(',', comma + 1);
+    const std::string_view whole =
+        l.substr(comma + 1, next == std::string_view::npos ? l.npos : next - comma - 1);
+    const std::optional<long long> m = whole_number(whole);
+    if (!m) continue;
+    const std::string_view field = trimmed(whole);
+    const size_t field_end = static_cast<size_t>(field.data() - l.data()) + field.size();
+    std::string label = "cell " + std::to_string(entry_cell(*key, *m));
+    if (*m % 1000 != 0) label = "km " + km_text(*m) + ", " + label;
+    out.push_back({{"position", {{"line", i}, {"character", units(l.substr(0, field_end), e)}}},
+                   {"label", label},
+                   {"paddingLeft", true}});
+  }
+  return out;
 }
 
 }  // namespace sc::lsp

@@ -63,4 +63,10 @@ HoverTarget hover_target(std::string_view text, Position at, PositionEncoding e,
 // compile of the scenario put behind the cells (null: not compiled).
 nlohmann::json hover(const HoverTarget& t, const CellOrigins* origins, const KeyDocs& docs);
 
+// The protocol's InlayHint array for the lines `from_line` to `to_line`:
+// after each position value, its cell (as the hover tells it) and, when the
+// value is not in whole km, its km.
+nlohmann::json inlay_hints(std::string_view text, size_t from_line, size_t to_line,
+                           PositionEncoding e, bool line_description);
+
 }  // namespace sc::lsp

@@ -184,12 +184,13 @@ ScenarioFiles scenario_of(const std::string& path, const std::set<std::string>& 
   return s;
 }
 
-std::map<std::string, json> scenario_diagnostics(const ScenarioFiles& s, const ReadSource& read,
-                                                 PositionEncoding e,
-                                                 const std::string& format_doc) {
+std::map<std::string, json> scenario_diagnostics(
+    const ScenarioFiles& s, const ReadSource& read, PositionEncoding e,
+    const std::string& format_doc, std::map<std::string, std::optional<CellOrigins>>* origins) {
   std::map<std::string, json> out;
   if (!s.line) {
     for (const std::string& t : s.trains) {
+      if (origins) (*origins)[t] = std::nullopt;
       out[t] = json::array(
           {information("no line description \"" + s.line_name +
                        "\" beside this train description: it cannot be compiled without one")});
@@ -199,7 +200,9 @@ std::map<std::string, json> scenario_diagnostics(const ScenarioFiles& s, const R
   const std::string& line = *s.line;
   out[line] = json::array();
   if (s.trains.empty()) {
-    const Compiled c = compile(line, std::nullopt, read);
+    CellOrigins o;
+    const Compiled c = compile(line, std::nullopt, read, origins ? &o : nullptr);
+    if (origins) (*origins)[line] = std::move(o);
     out[line].push_back(
         information("no train description NAME_NUMBER-.txt beside this line description: the "
                     "line is checked alone"));
@@ -211,7 +214,12 @@ std::map<std::string, json> scenario_diagnostics(const ScenarioFiles& s, const R
   }
   for (size_t i = 0; i < s.trains.size(); ++i) {
     const std::string& train = s.trains[i];
-    const Compiled c = compile(line, train, read);
+    CellOrigins o;
+    const Compiled c = compile(line, train, read, origins ? &o : nullptr);
+    if (origins) {
+      if (i == 0) (*origins)[line] = o;
+      (*origins)[train] = std::move(o);
+    }
     json& own = out[train] = json::array();
     for (const json& d : c.entries) {
       const bool of_line = d["file"].is_string() && d["file"].get<std::string>() == line;

@@ -42,11 +42,13 @@ using ReadSource = std::function<SourceBytes(const std::string& path)>;
 // The diagnostics of each file of the scenario, as arrays of the protocol's
 // Diagnostic: each train compiled with the line; the line's own from the
 // compile with the first train. `format_doc`: the path of docs/format.md
-// for the codes' links (empty: none).
-std::map<std::string, nlohmann::json> scenario_diagnostics(const ScenarioFiles& s,
-                                                           const ReadSource& read,
-                                                           PositionEncoding e,
-                                                           const std::string& format_doc);
+// for the codes' links (empty: none). `origins`, when given, receives for
+// each file what its compile put behind the cells, as scenario_origins
+// gives it, so that hovers need no compile of their own.
+std::map<std::string, nlohmann::json> scenario_diagnostics(
+    const ScenarioFiles& s, const ReadSource& read, PositionEncoding e,
+    const std::string& format_doc,
+    std::map<std::string, std::optional<CellOrigins>>* origins = nullptr);
 
 // Which entry the compile put behind each cell, for the file at `path`:
 // a train compiled with the line, a line with its first train; nothing

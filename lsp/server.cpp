@@ -1,5 +1,6 @@
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -7,8 +8,11 @@
 #include "cli/compile_descriptions.h"
 #include "cli/identity.h"
 #include "cli/shared_inputs.h"
+#include "compiler/fault_catalogue.h"
+#include "lsp/formatting.h"
 #include "lsp/outline.h"
 #include "lsp/scenario.h"
+#include "lsp/tokens.h"
 #include "output/exit_statuses.h"
 
 namespace sc::lsp {
@@ -180,6 +184,12 @@ json Server::initialize(const json& params) {
             {"completionProvider", {{"triggerCharacters", {"["}}}},
             {"hoverProvider", true},
             {"documentSymbolProvider", true},
+            {"semanticTokensProvider",
+             {{"legend", {{"tokenTypes", token_legend}, {"tokenModifiers", json::array()}}},
+              {"full", true}}},
+            {"foldingRangeProvider", true},
+            {"inlayHintProvider", true},
+            {"documentFormattingProvider", true},
             {"documentHighlightProvider", true}}},
           {"serverInfo",
            {{"name", std::string(program_name) + "-lsp"}, {"version", program_version()}}}};
@@ -225,6 +235,11 @@ void Server::request(const std::string& method, const json& id, const json& para
   // view that follows the editor goes there.
   if (method == "textDocument/documentHighlight") {
     reply(id, cursor_rests(params));
+    return;
+  }
+  if (method == "textDocument/semanticTokens/full" || method == "textDocument/foldingRange" ||
+      method == "textDocument/inlayHint" || method == "textDocument/formatting") {
+    reply(id, about_document(method, params));
     return;
   }
   reply_error(id, rpc_error::method_not_found, "unknown method " + method);
@@ -290,20 +305,87 @@ void Server::view_readable(int fd) {
   }
 }
 
+json Server::about_document(const std::string& method, const json& params) const {
+  const auto p = path_of_uri(params.at("textDocument").at("uri").get<std::string>());
+  const auto d = p ? documents_.find(*p) : documents_.end();
+  if (d == documents_.end()) return nullptr;
+  const std::string& text = d->second.text;
+  const bool line_description = name_from_linea_file(*p).has_value();
+  if (method == "textDocument/inlayHint") {
+    const json& r = params.at("range");
+    return inlay_hints(text, r.at("start").at("line").get<size_t>(),
+                       r.at("end").at("line").get<size_t>(), encoding_, line_description);
+  }
+  const std::vector<Token> tokens = description_tokens(text, line_description);
+  if (method == "textDocument/semanticTokens/full") return semantic_tokens(text, tokens, encoding_);
+  if (method == "textDocument/foldingRange") return folding_ranges(text, tokens);
+  // Formatting: the lines with a diagnostic of their own stay as they are.
+  std::set<size_t> keep;
+  if (const auto q = published_.find(*p); q != published_.end()) {
+    const size_t lines = line_starts(text).size();
+    for (const json& g : q->second) {
+      const json& r = g.at("range");
+      const size_t last = std::min(r.at("end").at("line").get<size_t>(), lines);
+      for (size_t l = r.at("start").at("line").get<size_t>(); l <= last; ++l) keep.insert(l);
+    }
+  }
+  return format_edits(text, tokens, keep, encoding_);
+}
+
+namespace {
+
+bool within(const json& range, Position at) {
+  const auto before = [](const json& a, Position b) {  // a <= b
+    const size_t l = a.at("line").get<size_t>(), c = a.at("character").get<size_t>();
+    return l < b.line || (l == b.line && c <= b.column);
+  };
+  const json& end = range.at("end");
+  return before(range.at("start"), at) && (end.at("line").get<size_t>() > at.line ||
+                                           (end.at("line").get<size_t>() == at.line &&
+                                            end.at("character").get<size_t>() >= at.column));
+}
+
+}  // namespace
+
 json Server::hover_at(const json& params) {
   const auto p = path_of_uri(params.at("textDocument").at("uri").get<std::string>());
   const auto d = p ? documents_.find(*p) : documents_.end();
   if (d == documents_.end()) return nullptr;
-  const HoverTarget t = hover_target(d->second.text, position_of(params), encoding_,
-                                     name_from_linea_file(*p).has_value());
-  if (t.kind != HoverTarget::position) return hover(t, nullptr, docs_);
-  auto o = origins_.find(*p);
-  if (o == origins_.end()) {
-    std::set<std::string> open;
-    for (const auto& [path, doc] : documents_) open.insert(path);
-    o = origins_.emplace(*p, scenario_origins(scenario_of(*p, open), *p, reader())).first;
+  const Position at = position_of(params);
+  const HoverTarget t =
+      hover_target(d->second.text, at, encoding_, name_from_linea_file(*p).has_value());
+  json answer;
+  if (t.kind != HoverTarget::position) {
+    answer = hover(t, nullptr, docs_);
+  } else {
+    // What the compile put behind the cells is kept until the next change.
+    auto o = origins_.find(*p);
+    if (o == origins_.end()) {
+      std::set<std::string> open;
+      for (const auto& [path, doc] : documents_) open.insert(path);
+      o = origins_.emplace(*p, scenario_origins(scenario_of(*p, open), *p, reader())).first;
+    }
+    answer = hover(t, o->second ? &*o->second : nullptr, docs_);
   }
-  return hover(t, o->second ? &*o->second : nullptr, docs_);
+  // The explanation of the code of each diagnostic at the position, first.
+  std::string explained;
+  const json* range = nullptr;
+  std::set<std::string> codes;
+  if (const auto q = published_.find(*p); q != published_.end()) {
+    for (const json& g : q->second) {
+      if (!g.contains("code") || !within(g.at("range"), at)) continue;
+      const CodeEntry* c = find_code(g["code"].get<std::string>());
+      if (!c || !codes.insert(std::string(c->codice)).second) continue;
+      if (!range) range = &g.at("range");
+      explained += "```text\n" + explanation_text(*c) + "```\n";
+    }
+  }
+  if (explained.empty()) return answer;
+  if (answer.is_null())
+    return {{"contents", {{"kind", "markdown"}, {"value", explained}}}, {"range", *range}};
+  answer["contents"]["value"] =
+      explained + "\n---\n\n" + answer["contents"]["value"].get<std::string>();
+  return answer;
 }
 
 void Server::notification(const std::string& method, const json& params) {
@@ -375,6 +457,7 @@ void Server::close(const json& params) {
   const auto p = path_of_uri(params.at("textDocument").at("uri").get<std::string>());
   if (!p) return;
   documents_.erase(*p);
+  published_.erase(*p);
   changed_.insert(*p);
 }
 
@@ -401,6 +484,7 @@ void Server::compile_pending() {
     if (!s.described) {
       done.insert(path);
       if (!documents_.count(path)) continue;
+      published_.erase(path);
       send_({{"jsonrpc", "2.0"},
              {"method", "textDocument/publishDiagnostics"},
              {"params",
@@ -424,8 +508,10 @@ void Server::compile_pending() {
                         "diagnostics are those of the compile with " +
                         std::filesystem::path(s.trains.front()).filename().string());
     }
-    for (auto& [file, diagnostics] : scenario_diagnostics(s, read, encoding_, format_doc_)) {
+    for (auto& [file, diagnostics] :
+         scenario_diagnostics(s, read, encoding_, format_doc_, &origins_)) {
       done.insert(file);
+      published_[file] = diagnostics;
       json p = {{"uri", uri_of_path(file)}, {"diagnostics", std::move(diagnostics)}};
       if (const auto d = documents_.find(file); d != documents_.end())
         p["version"] = d->second.version;

@@ -96,6 +96,9 @@ class Server {
   json symbols(const json& params) const;
   // The cursor rests on an entry: its view, if one is open, goes there.
   json cursor_rests(const json& params);
+  // The colours, folds, inlay hints or formatting edits of an open
+  // document (null for one not open), by the request's method.
+  json about_document(const std::string& method, const json& params) const;
 
   void open(const json& params);
   void change(const json& params);
@@ -116,6 +119,9 @@ class Server {
   ViewLinks views_;
   bool show_document_ = false;  // the editor can be asked to show a document
   long long next_request_ = 0;  // the id of the server's next request to the editor
+  // The diagnostics last published, by file: for the explanation of a
+  // code on hover, and the lines formatting leaves alone.
+  std::map<std::string, json> published_;
 };
 
 }  // namespace sc::lsp

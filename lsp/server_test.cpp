@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "compiler/fault_catalogue.h"
 #include "lsp/message_reader.h"
+#include "lsp/tokens.h"
 #include "tests/support/test_dir.h"
 #include "writers/scenario.h"
 
@@ -512,6 +514,184 @@ TEST(LanguageServer, CompletionAndHoverExchanges) {
             << c.name << ": no " << part << " in " << text;
       EXPECT_EQ(result["range"], c.hover_range) << c.name;
     }
+  }
+}
+
+// What an answer says, one line per item: a semantic token as
+// "line:column:length:type" (its place made absolute), a folding range as
+// "first-last", an inlay hint as "line:column label", a formatting edit by
+// its line.
+std::vector<std::string> items_of(const std::string& method, const json& result) {
+  std::vector<std::string> out;
+  if (method == "textDocument/semanticTokens/full") {
+    const json& d = result["data"];
+    size_t line = 0, column = 0;
+    for (size_t i = 0; i + 4 < d.size(); i += 5) {
+      column = d[i].get<size_t>() == 0 ? column + d[i + 1].get<size_t>() : d[i + 1].get<size_t>();
+      line += d[i].get<size_t>();
+      out.push_back(std::to_string(line) + ":" + std::to_string(column) + ":" +
+                    std::to_string(d[i + 2].get<int>()) + ":" +
+                    token_legend[d[i + 3].get<size_t>()]);
+    }
+  } else if (method == "textDocument/foldingRange") {
+    for (const json& r : result)
+      out.push_back(std::to_string(r["startLine"].get<int>()) + "-" +
+                    std::to_string(r["endLine"].get<int>()));
+  } else if (method == "textDocument/inlayHint") {
+    for (const json& h : result)
+      out.push_back(std::to_string(h["position"]["line"].get<int>()) + ":" +
+                    std::to_string(h["position"]["character"].get<int>()) + " " +
+                    h["label"].get<std::string>());
+  } else if (method == "textDocument/formatting") {
+    for (const json& e : result)
+      out.push_back(std::to_string(e["range"]["start"]["line"].get<int>()));
+  }
+  return out;
+}
+
+// Colours, folds, inlay hints and formatting of descriptions as written
+// (faults, foreign comments, an emoji before a field), in both units.
+TEST(LanguageServer, ColourFoldHintAndFormatExchanges) {
+  Scenario sc;
+  const std::string train =
+      "intro, before\n"
+      "[generale]\n"
+      "velocit\u00e0\U0001F600,    1500,   250\n"  // the key read is velocita
+      "# velocita, 10, 20\n"                       // a foreign comment: read as an entry
+      "-- remark --\n"
+      "velocita-limite, 1500, 250\n"  // disabled; its values are tried as keys
+      "- a\n- b\n- c\n"               // a third hyphen field in a row is read as a key
+      "orologio, 11  20  0\n"         // numbers end at a blank too
+      "stazione, 0, 8, NAME X\n"      // runs out of values on its line
+      "sabbia\n"
+      "segnale, 3500, 2, 4, 1,  1, 0,    2,  2,1,1, 0\n"
+      "segnale, 91450, 2, 3, 1, 1, 0, 2, 2, 1, 1, 0\n"
+      "[fine]\n";
+  const std::string line =
+      "[generale]\nlunghezza percorso, 5000\npendenza, 0, 0\n[pendenze]\n\npendenza, 0, 0\n\n";
+  const auto whole = [](const std::string& path, size_t from = 0, size_t to = 100) {
+    return json{{"textDocument", {{"uri", uri_of_path(path)}}},
+                {"range",
+                 {{"start", {{"line", from}, {"character", 0}}},
+                  {"end", {{"line", to}, {"character", 0}}}}},
+                {"options", {{"tabSize", 2}, {"insertSpaces", true}}}};
+  };
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    bool utf8;
+    std::string method;
+    json params;
+    V items;
+  } cases[] = {
+      {"tokens of a train description, UTF-16",
+       false,
+       "textDocument/semanticTokens/full",
+       whole(sc.train),
+       {"0:0:5:comment",  "0:7:6:comment",   "1:0:10:namespace", "2:0:10:keyword", "2:15:4:number",
+        "2:23:3:number",  "3:0:10:keyword",  "3:12:2:number",    "3:16:2:number",  "4:0:12:comment",
+        "5:0:15:comment", "6:0:3:comment",   "7:0:3:comment",    "9:0:8:keyword",  "9:10:2:number",
+        "9:14:2:number",  "9:18:1:number",   "10:0:8:keyword",   "10:10:1:number", "10:13:1:number",
+        "10:16:6:string", "11:0:6:keyword",  "12:0:7:keyword",   "12:9:4:number",  "12:15:1:number",
+        "12:18:1:number", "12:21:1:number",  "12:25:1:number",   "12:28:1:number", "12:34:1:number",
+        "12:38:1:number", "12:40:1:number",  "12:42:1:number",   "12:45:1:number", "13:0:7:keyword",
+        "13:9:5:number",  "13:16:1:number",  "13:19:1:number",   "13:22:1:number", "13:25:1:number",
+        "13:28:1:number", "13:31:1:number",  "13:34:1:number",   "13:37:1:number", "13:40:1:number",
+        "13:43:1:number", "14:0:6:namespace"}},
+      {"tokens after the emoji, UTF-8",
+       true,
+       "textDocument/semanticTokens/full",
+       whole(sc.train),
+       {"0:0:5:comment", "0:7:6:comment", "1:0:10:namespace", "2:0:13:keyword", "2:18:4:number",
+        "2:26:3:number", "3:0:10:keyword"}},
+      {"tokens of a line description: a gradient is no key of the general section",
+       false,
+       "textDocument/semanticTokens/full",
+       whole(sc.line),
+       {"0:0:10:namespace", "1:0:18:keyword", "1:20:4:number", "3:0:10:namespace", "5:0:8:keyword",
+        "5:10:1:number", "5:13:1:number"}},
+      {"folds by section", false, "textDocument/foldingRange", whole(sc.train), {"1-13"}},
+      {"folds end at the last line with text",
+       false,
+       "textDocument/foldingRange",
+       whole(sc.line),
+       {"0-2", "3-5"}},
+      {"hints after each position, UTF-16",
+       false,
+       "textDocument/inlayHint",
+       whole(sc.train),
+       {"2:19 km 1.500, cell 30", "3:14 km 0.010, cell 0", "10:11 cell 0",
+        "12:13 km 3.500, cell 71", "13:14 km 91.450, cell 1830"}},
+      {"a hint after the emoji, UTF-8, in the range asked for",
+       true,
+       "textDocument/inlayHint",
+       whole(sc.train, 0, 9),
+       {"2:22 km 1.500, cell 30", "3:14 km 0.010, cell 0"}},
+      {"formatting: whole entries only, the lines with a diagnostic kept",
+       false,
+       "textDocument/formatting",
+       whole(sc.train),
+       // Line 2 has the note of UTF-8, line 13 a fault; line 9 is laid out already.
+       {"12"}},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    Session s;
+    s.send(initialize(1, c.utf8));
+    s.send(open(sc.train, train));
+    s.send(open(sc.line, line));
+    const json diagnostics = s.settle()[train_txt]["diagnostics"];
+    const std::vector<json> out = s.send(request(++id, c.method, c.params));
+    ASSERT_EQ(out.size(), 1u) << c.name << ": " << json(out).dump();
+    V items = items_of(c.method, out[0]["result"]);
+    if (c.utf8 && c.method == "textDocument/semanticTokens/full") items.resize(c.items.size());
+    EXPECT_EQ(items, c.items) << c.name << ": " << out[0].dump() << "\n"
+                              << json(summary(diagnostics)).dump();
+  }
+  {
+    SCOPED_TRACE("the legend the tokens' types index");
+    Session s;
+    const json caps = s.send(initialize(1))[0]["result"]["capabilities"];
+    EXPECT_EQ(caps["semanticTokensProvider"]["legend"]["tokenTypes"],
+              json({"keyword", "number", "string", "comment", "namespace"}));
+  }
+}
+
+// Hover on a diagnostic's range: the explanation explain gives, before
+// what the position means; formatting leaves the fault's line alone.
+TEST(LanguageServer, DiagnosticHoverAndFormatting) {
+  const std::string faulty_train = replaced(dati_treno(), "segnale,    7500,", moved_signal);
+  Scenario sc(dati_linea(), faulty_train);
+  Session s;
+  s.send(initialize(1));
+  s.send(open(sc.train, decode(faulty_train, DiskEncoding::windows_1252)));
+  ASSERT_EQ(summary(s.settle()[train_txt]["diagnostics"]),
+            std::vector<std::string>{"E16 17:12-17:16"});
+  const auto at = [&](size_t line, size_t character) {
+    return json{{"textDocument", {{"uri", uri_of_path(sc.train)}}},
+                {"position", {{"line", line}, {"character", character}}}};
+  };
+  const std::string e16 = explanation_text(*find_code("E16"));
+  {
+    const json h = s.send(request(2, "textDocument/hover", at(17, 13)))[0]["result"];
+    const std::string text = h["contents"]["value"].get<std::string>();
+    EXPECT_NE(text.find(e16), std::string::npos) << text;
+    EXPECT_LT(text.find(e16), text.find("cell 71")) << text;
+  }
+  {
+    // The key before the fault's field: its documentation only.
+    const json h = s.send(request(3, "textDocument/hover", at(17, 2)))[0]["result"];
+    EXPECT_EQ(h["contents"]["value"].get<std::string>().find("What it means"), std::string::npos);
+  }
+  {
+    const json edits =
+        s.send(request(4, "textDocument/formatting",
+                       {{"textDocument", {{"uri", uri_of_path(sc.train)}}},
+                        {"options", {{"tabSize", 2}, {"insertSpaces", true}}}}))[0]["result"];
+    const std::vector<std::string> lines = items_of("textDocument/formatting", edits);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "17") == lines.end()) << edits.dump();
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "16") != lines.end()) << edits.dump();
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "18") != lines.end()) << edits.dump();
   }
 }
 
