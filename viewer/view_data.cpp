@@ -160,7 +160,7 @@ Loading load(const Source& s) {
   }
   c.scenario.celle = std::move(p.celle);
   c.scenario.elementi = p.elementi;
-  c.scenario.tracciato = plan_in_memory(p.tracciato);
+  c.scenario.tracciato = CompactPlan::of_steps(p.tracciato);
   return c;
 }
 
