@@ -179,6 +179,7 @@ int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
   }
 
   FaultLog log;
+  log.origins.profiles = false;  // no output here names the entries behind the profiles
   const Compilation c =
       compile_descriptions(p, o.without_tracciato ? 0 : 1, {o.linea, o.treno, o.nome, o.numero},
                            texts[0], texts[1], log);

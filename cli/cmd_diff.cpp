@@ -163,6 +163,7 @@ std::optional<int> read_side(const std::string& input, int32_t modo, Side& side,
       p.nome_scenario = id.identity->nome_scenario;
       p.numero_treno = id.identity->numero_treno;
       FaultLog log;
+      log.origins.profiles = false;  // no output here names the entries behind the profiles
       const Compilation c = compile_descriptions(p, modo, d, linea, treno, log);
       side.descriptions = true;
       if (c.status != Compilation::Result::pronto) {

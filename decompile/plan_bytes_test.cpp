@@ -97,7 +97,8 @@ TEST(ProducedReader, GivesEveryByteInAnyOrderProducingOnlyWhatItMust) {
       {"the two columns side by side, 10 bytes at a time",
        [&] {
          std::vector<std::pair<size_t, size_t>> r;
-         for (size_t at = 0; at < column; at += 10) r.insert(r.end(), {{at, 10}, {column + at, 10}});
+         for (size_t at = 0; at < column; at += 10)
+           r.insert(r.end(), {{at, 10}, {column + at, 10}});
          r.emplace_back(bytes.size() - 1, 1);
          return r;
        }(),
@@ -157,8 +158,7 @@ TEST(ProducedReader, DiffAgainstAProducedPlanHoldsNoWholePlan) {
       SCOPED_TRACE(std::string(k.what) + (descriptions_old ? ", descriptions old" : ", files old"));
       const CompiledFiles file{c.celle, c.elementi, PlanBytes(plan)};
       const CompiledFiles held{k.celle, c.elementi, PlanBytes(plan)};
-      const CompiledFiles descriptions{k.celle, c.elementi,
-                                       PlanBytes(produced(plan, 256 * 1024))};
+      const CompiledFiles descriptions{k.celle, c.elementi, PlanBytes(produced(plan, 256 * 1024))};
       ScenarioDiff want, got;
       size_t largest = 0;
       try {
