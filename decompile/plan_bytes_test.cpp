@@ -33,7 +33,26 @@ __attribute__((noinline)) void* operator new(std::size_t n) {
   throw std::bad_alloc();
 }
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+// Every other unaligned form too, so that no allocation is freed by a
+// function of another family.
+__attribute__((noinline)) void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+  return ::operator new(n, t);
+}
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
 namespace sc::decompile {
 namespace {
@@ -158,12 +177,14 @@ TEST(ProducedReader, DiffAgainstAProducedPlanHoldsNoWholePlan) {
       SCOPED_TRACE(std::string(k.what) + (descriptions_old ? ", descriptions old" : ", files old"));
       const CompiledFiles file{c.celle, c.elementi, PlanBytes(plan)};
       const CompiledFiles held{k.celle, c.elementi, PlanBytes(plan)};
-      const CompiledFiles descriptions{k.celle, c.elementi, PlanBytes(produced(plan, 256 * 1024))};
       ScenarioDiff want, got;
       size_t largest = 0;
       try {
         want = descriptions_old ? diff_scenarios(held, file) : diff_scenarios(file, held);
+        const auto content = produced(plan, 256 * 1024);
         largest = largest_allocation([&] {
+          // Made here: a plan joined when the side is made counts too.
+          const CompiledFiles descriptions{k.celle, c.elementi, PlanBytes(content)};
           got = descriptions_old ? diff_scenarios(descriptions, file)
                                  : diff_scenarios(file, descriptions);
         });
