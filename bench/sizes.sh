@@ -13,6 +13,7 @@
 #   view        the compiled folder in the viewer's window, which quits as
 #               soon as it has drawn (--control, "quit" on standard input);
 #               under Xvfb (xvfb-run) when there is no display
+#   view_src    the same from the two descriptions, compiled in memory
 #
 # Each figure is the median of RUNS runs (default 5) timed by
 # bench/sc-stopwatch, the command's own parent: it forks, runs the command
@@ -61,7 +62,7 @@ measure() {
 # The median of the numbers on standard input.
 median() { sort -g | awk '{ v[NR] = $1 } END { x = 1 + (NR - 1) * 0.5; i = int(x); if (i >= NR) print v[NR]; else print v[i] + (x - i) * (v[i + 1] - v[i]) }'; }
 
-commands=(compile check inspect inspect_json decompile diff plot view)
+commands=(compile check inspect inspect_json decompile diff plot view view_src)
 sizes=(100000 300000 1000000)
 
 # One command at one size: median time (ms) and peak (KB) into
@@ -93,6 +94,11 @@ run_command() {
         input=$work/quit
         read -r t m < <(measure "$prog" view "$dir/ref" --control)
         ;;
+      view_src)
+        echo quit >"$work/quit"
+        input=$work/quit
+        read -r t m < <(measure "$prog" view "$linea" "$treno" --control)
+        ;;
     esac
     echo "$t $m" >>"$work/runs"
   done
@@ -106,7 +112,7 @@ baseline_of() {
   case $1 in
     inspect | inspect_json) echo inspect ;;
     plot) echo plot ;;
-    view) echo view ;;
+    view | view_src) echo view ;;
     *) echo main ;;
   esac
 }
@@ -158,7 +164,7 @@ for name in "${commands[@]}"; do
   }
   case $name in
     inspect | inspect_json) target="<= 0.5" ;;
-    decompile | diff | plot | view) target="<= 1" ;;
+    decompile | diff | plot | view | view_src) target="<= 1" ;;
     *) target="" ;;
   esac
   printf "%-13s %6s %6s %8s %6s %6s %8s %8.2f %s\n" "$name" \

@@ -282,6 +282,7 @@ int compile_once(const CompileOptions& o, std::ostream& out, std::ostream& err, 
 int cmd_compile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
   if (o.watch) return compile_watching(o, out, err);
   FaultLog log;
+  log.origins.profiles = false;  // no output here names the entries behind the profiles
   Messages m(o, err);
   if (m.text()) return compile_once(o, out, err, log, m);
 

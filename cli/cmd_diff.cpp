@@ -3,6 +3,7 @@
 // author's terms. Exit status 0 when both are the same compiled bytes, 1
 // when they differ, 2 when a side cannot be had.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -30,21 +31,12 @@ namespace fs = std::filesystem;
 // The compiled bytes of one side.
 struct Side {
   std::string celle, elementi;
-  // The track plan: compiled here from descriptions, or a compiled file kept
-  // open and read in pieces (the largest file is never held whole).
-  std::optional<std::string> tracciato;
-  std::optional<fs::path> plan_path;
-  std::optional<OpenCompiled> plan_file;
+  // The track plan, never held whole: the producer of a compile here from
+  // descriptions, or a compiled file kept open and read in pieces.
+  std::optional<decompile::PlanBytes> plan;
   bool descriptions = false;  // compiled here from descriptions
 
-  bool has_plan() const { return tracciato || plan_file; }
-  decompile::CompiledFiles files() const {
-    if (plan_file)
-      return {celle, elementi,
-              decompile::PlanBytes(plan_file->reader(*plan_path), plan_file->size)};
-    return {celle, elementi,
-            tracciato ? std::optional<std::string_view>(*tracciato) : std::nullopt};
-  }
+  decompile::CompiledFiles files() const { return {celle, elementi, plan}; }
 };
 
 // The files of `dir` whose names end in `suffix`.
@@ -171,6 +163,7 @@ std::optional<int> read_side(const std::string& input, int32_t modo, Side& side,
       p.nome_scenario = id.identity->nome_scenario;
       p.numero_treno = id.identity->numero_treno;
       FaultLog log;
+      log.origins.profiles = false;  // no output here names the entries behind the profiles
       const Compilation c = compile_descriptions(p, modo, d, linea, treno, log);
       side.descriptions = true;
       if (c.status != Compilation::Result::pronto) {
@@ -184,11 +177,12 @@ std::optional<int> read_side(const std::string& input, int32_t modo, Side& side,
             << " (check shows them); compared as the compile writes them all the same" << std::endl;
       }
       for (const CompiledFile& f : c.files) {
-        std::string bytes = f.bytes.joined();
         switch (f.kind) {
-          case CompiledKind::tracciato: side.tracciato = std::move(bytes); break;
-          case CompiledKind::elementi: side.elementi = std::move(bytes); break;
-          case CompiledKind::celle: side.celle = std::move(bytes); break;
+          case CompiledKind::tracciato:
+            side.plan.emplace(std::make_shared<const FileContent>(f.bytes));
+            break;
+          case CompiledKind::elementi: side.elementi = f.bytes.joined(); break;
+          case CompiledKind::celle: side.celle = f.bytes.joined(); break;
         }
       }
       return std::nullopt;
@@ -204,14 +198,19 @@ std::optional<int> read_side(const std::string& input, int32_t modo, Side& side,
     side.elementi = read(compiled->elementi, CompiledKind::elementi);
     decode_cells(side.celle);
     decode_elements(side.elementi);
-    if (compiled->tracciato) {
-      side.plan_path = *compiled->tracciato;
-      side.plan_file = open_compiled_file(*compiled->tracciato, CompiledKind::tracciato);
+    if (const std::optional<fs::path>& path = compiled->tracciato) {
+      const auto opened =
+          std::make_shared<const OpenCompiled>(open_compiled_file(*path, CompiledKind::tracciato));
+      // The reader keeps the file open.
+      ReadAt read = [opened, from_file = opened->reader(*path)](size_t at, char* out, size_t n) {
+        return from_file(at, out, n);
+      };
       try {
-        PlanFile(side.plan_file->reader(*side.plan_path), side.plan_file->size);  // checked whole
+        PlanFile(read, opened->size);  // checked whole
       } catch (const DecodeError& e) {
-        throw DecodeError(e.offset(), side.plan_path->string() + ": " + e.what());
+        throw DecodeError(e.offset(), path->string() + ": " + e.what());
       }
+      side.plan.emplace(std::move(read), opened->size);
     }
   } catch (const std::exception& e) {
     err << program_name << ": " << terminal_text(e.what()) << std::endl;
@@ -255,9 +254,9 @@ int cmd_diff(const DiffOptions& o, std::ostream& out, std::ostream& err) {
   // Descriptions against files compiled without a track plan are compiled
   // without one too.
   std::ostringstream quiet;
-  if (old_side.descriptions && !new_side.descriptions && !new_side.has_plan())
+  if (old_side.descriptions && !new_side.descriptions && !new_side.plan)
     read_side(o.old_side, 0, old_side, quiet);
-  if (new_side.descriptions && !old_side.descriptions && !old_side.has_plan())
+  if (new_side.descriptions && !old_side.descriptions && !old_side.plan)
     read_side(o.new_side, 0, new_side, quiet);
   decompile::ScenarioDiff d;
   try {

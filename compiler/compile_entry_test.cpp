@@ -56,6 +56,52 @@ TEST(CompileDescriptions, EachCellNamesTheEntryWhoseValueItHolds) {
   EXPECT_EQ(line_of(20, CellLayer::element), 0);  // a gradient places no element
 }
 
+// Without the profiles' origins (the compile and check, which name none)
+// the element layer, which the diagnostics name, is recorded all the same,
+// the diagnostics are the same, and no profile layer names an entry.
+TEST(CompileDescriptions, ProfileOriginsLeftOutChangeNothingElse) {
+  const std::string line_text = linea("pendenza, 1000, 1\r\nmontagna, 500, 900, 1\r\n");
+  const char* train_text =
+      "[generale]\r\n[vel_limite]\r\nvelocita,   0,    100\r\nvelocita,   2000,    80\r\n"
+      "[segnali]\r\nsegnale,    1000,   2, 4, 1,  1, 0,    2,  2,1,1, 40\r\n"
+      "segnale,    1010,   2, 4, 1,  1, 0,    2,  2,1,1, 40\r\n[fine]\r\n";
+  const auto run = [&](bool profiles) {
+    FaultLog earlier;
+    earlier.origins.profiles = profiles;
+    return compile_descriptions(
+        {{"Prova_linea.txt", line_text}, {"Prova_1-.txt", train_text}, "Prova", "1", 1, false},
+        earlier);
+  };
+  const CompileResult all = run(true), elements = run(false);
+  const auto texts = [](const FaultLog& log) {
+    std::vector<std::string> out;
+    for (const Fault& f : log.in_order()) {
+      out.push_back(f.message);
+      for (const Note& n : f.notes) out.push_back("  " + n.message);
+    }
+    return out;
+  };
+  ASSERT_FALSE(texts(all.log).empty());  // the second signal takes the first one's cell
+  EXPECT_EQ(texts(elements.log), texts(all.log));
+  size_t profile_entries = 0, element_entries = 0;
+  for (int32_t cella = 0; cella < 1900; ++cella) {
+    const CellOrigins::CellOrigin* e = all.log.origins.at(cella);
+    const CellOrigins::CellOrigin* f = elements.log.origins.at(cella);
+    ASSERT_EQ(e == nullptr, f == nullptr) << cella;
+    if (e) {
+      ++element_entries;
+      EXPECT_EQ(f->where.line, e->where.line) << cella;
+    }
+    for (CellLayer layer :
+         {CellLayer::velocita, CellLayer::aderenza, CellLayer::pendenza, CellLayer::galleria}) {
+      profile_entries += all.log.origins.at(cella, layer) != nullptr;
+      EXPECT_EQ(elements.log.origins.at(cella, layer), nullptr) << cella;
+    }
+  }
+  EXPECT_GT(element_entries, 0u);
+  EXPECT_GT(profile_entries, 0u);
+}
+
 TEST(CompileDescriptions, DescriptionThatCannotBeReadIsFault101ForTheLineAnd25ForTheTrain) {
   const std::string good = linea("pendenza, 1000, 1\r\n");
   const struct {

@@ -121,8 +121,19 @@ class CellOrigins {
     entries_.push_back({std::move(where), std::move(what)});
     return static_cast<uint32_t>(entries_.size() - 1);
   }
+  // A new entry whose value `layer` records: none when that layer is not
+  // kept.
+  uint32_t is_new(SourceLocation where, std::string what, CellLayer layer) {
+    return kept(layer) ? is_new(std::move(where), std::move(what)) : none;
+  }
+  // The entries behind the profile values (speed, adhesion, gradient,
+  // tunnel) are kept unless `profiles` is cleared: the viewer and the
+  // language server's hover name them, the compile's diagnostics never do.
+  // The element layer, which the diagnostics name, is always kept.
+  bool profiles = true;
+  bool kept(CellLayer layer) const { return profiles || layer == CellLayer::element; }
   void mark(int32_t cella, uint32_t entry, CellLayer layer = CellLayer::element) {
-    if (cella < 0) return;
+    if (cella < 0 || !kept(layer)) return;
     std::vector<uint32_t>& v = origin_[static_cast<size_t>(layer)];
     if (static_cast<size_t>(cella) >= v.size()) v.resize(static_cast<size_t>(cella) + 1, none);
     v[static_cast<size_t>(cella)] = entry;

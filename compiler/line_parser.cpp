@@ -408,7 +408,7 @@ ElementStep LineParser::pendenza() {
   }
   g0_ = g;
   loc_g0_ = wg;
-  g0_entry_ = s_.log.origins.is_new(r_.location(wp), "gradient");
+  g0_entry_ = s_.log.origins.is_new(r_.location(wp), "gradient", CellLayer::pendenza);
   gradient_ = {wp, g, k_};
   return ElementStep::ahead;
 }
@@ -512,7 +512,7 @@ ElementStep LineParser::montagna() {
     }
     tunnels_.push_back({c.first, c.last, wi});
   }
-  const uint32_t entry = s_.log.origins.is_new(r_.location(wi), "tunnel");
+  const uint32_t entry = s_.log.origins.is_new(r_.location(wi), "tunnel", CellLayer::galleria);
   for (int64_t i = c.first; i <= c.last; ++i)
     s_.log.origins.mark(static_cast<int32_t>(i), entry, CellLayer::galleria);
   return ElementStep::ahead;

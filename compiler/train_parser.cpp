@@ -193,7 +193,8 @@ class TrainParser : ParserBase {
     pr.in_force = valore;
     pr.dove = dove_valore;
     pr.entry = {dove, valore, pr.indice};
-    pr.origin = s_.log.origins.is_new(r_.location(dove), entry);
+    pr.origin = s_.log.origins.is_new(r_.location(dove), entry,
+                                      speed ? CellLayer::velocita : CellLayer::aderenza);
     if (speed && valore % 5 != 0 && valore > 0 && valore < 1278) {
       avviso(warning_code::value_rounded, dove_valore,
              "speed " + n(valore) + " km/h is stored in steps of 5 km/h, as " +

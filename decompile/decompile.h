@@ -4,29 +4,51 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "compiler/file_content.h"
 #include "format/tracciato.h"
 
 namespace sc::decompile {
 
 // The bytes of a track plan file: held in memory (they must outlive this),
-// or read from the file in pieces, so that the largest plan is never held
-// whole.
+// read from the file in pieces, or produced in pieces by a compile in
+// memory, so that the largest plan is never held whole.
 struct PlanBytes {
   PlanBytes(std::string_view bytes)  // NOLINT(google-explicit-constructor)
       : read(bytes_reader(bytes)), size(bytes.size()) {}
   PlanBytes(const std::string& bytes)  // NOLINT(google-explicit-constructor)
       : PlanBytes(std::string_view(bytes)) {}
   PlanBytes(ReadAt reader, size_t n) : read(std::move(reader)), size(n) {}
+  // A compile's plan, kept as its producer: walked as it is produced, and
+  // read at an offset by producing it again up to there, keeping a few
+  // windows of it (produced_reader).
+  explicit PlanBytes(std::shared_ptr<const FileContent> content);
 
   ReadAt read;
   size_t size = 0;
+  std::shared_ptr<const FileContent> produced;  // set for a produced plan
+
+  // Hands every byte once to `sink`, in pieces at their offsets: in the
+  // order the producer gives them for a produced plan, else in order, read
+  // 64 KiB at a time. False when `sink` refused a piece or the bytes ended
+  // before `size`.
+  bool each_piece(const FileContent::Sink& sink) const;
 };
+
+// Reads a produced content at any offset without holding it whole: a read
+// outside the windows kept produces the content again from its start, up to
+// the window holding the offset and the windows after those read since the
+// last such production (two columns read side by side are each read ahead).
+// At most `windows` windows of `window` bytes are kept; a read of a window
+// or more is copied straight from a production of its own.
+ReadAt produced_reader(std::shared_ptr<const FileContent> content, size_t window = 512 * 1024,
+                       size_t windows = 4);
 
 // The plan's bytes read whole: only where both plans must be looked at
 // row by row (a difference to name).

@@ -12,17 +12,30 @@
 namespace sc::decompile {
 namespace {
 
-// Whether two track plans hold the same bytes, read a piece at a time.
+// Whether two track plans hold the same bytes: one walked a piece at a time
+// (a produced plan as its producer gives it), the other read beside each
+// piece at the same offset.
 bool same_plan(const PlanBytes& a, const PlanBytes& b) {
   if (a.size != b.size) return false;
-  constexpr size_t piece = 64 * 1024;
-  std::string pa(piece, '\0'), pb(piece, '\0');
-  for (size_t at = 0; at < a.size; at += piece) {
-    const size_t n = std::min(piece, a.size - at);
-    if (a.read(at, pa.data(), n) != n || b.read(at, pb.data(), n) != n) return false;
-    if (std::string_view(pa.data(), n) != std::string_view(pb.data(), n)) return false;
-  }
-  return true;
+  const bool walk_b = b.produced && !a.produced;
+  const PlanBytes& walked = walk_b ? b : a;
+  const PlanBytes& other = walk_b ? a : b;
+  constexpr size_t most = 64 * 1024;
+  std::string buffer;
+  size_t seen = 0;
+  const bool same = walked.each_piece([&](uint64_t at, std::string_view piece) {
+    for (size_t from = 0; from < piece.size();) {
+      const size_t n = std::min(most, piece.size() - from);
+      buffer.resize(n);
+      if (other.read(static_cast<size_t>(at) + from, buffer.data(), n) != n ||
+          std::string_view(buffer) != piece.substr(from, n))
+        return false;
+      from += n;
+    }
+    seen += piece.size();
+    return true;
+  });
+  return same && seen == a.size;
 }
 
 // One entry of a decompiled description: its section, key and values

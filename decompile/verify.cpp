@@ -171,6 +171,7 @@ std::optional<Difference> first_plan_difference(const std::optional<PlanBytes>& 
 }  // namespace
 
 std::string whole_plan(const PlanBytes& plan) {
+  if (plan.produced) return plan.produced->joined();
   std::string out(plan.size, '\0');
   out.resize(read_plan(plan, 0, out.data(), plan.size));
   return out;
@@ -220,7 +221,8 @@ Verify verify(const std::string& linea, const std::string& treno, const std::str
       case CompiledKind::celle: celle = f.bytes.joined(); break;
     }
   }
-  if (const std::optional<Difference> d = first_plan_difference(original.tracciato, plan)) {
+  const std::optional<Difference> plan_difference = first_plan_difference(original.tracciato, plan);
+  if (const std::optional<Difference>& d = plan_difference) {
     v.first_byte = std::string(compiled_file_name(CompiledKind::tracciato)) + " file: byte " +
                    std::to_string(d->n) + " is " + hex_or_end(d->before) + " in the input, " +
                    hex_or_end(d->after) + " compiled from the descriptions";
@@ -247,7 +249,8 @@ Verify verify(const std::string& linea, const std::string& treno, const std::str
   compare_celle(decode_cells(original.celle), decode_cells(celle), v.different_fields);
   compare_elementi(decode_elements(original.elementi), decode_elements(elementi),
                    v.different_fields);
-  if (original.tracciato && plan) {
+  // The plans decoded whole only when they differ, to name the rows.
+  if (original.tracciato && plan && plan_difference) {
     compare_tracciato(decode_plan(whole_plan(*original.tracciato)), decode_plan(plan->joined()),
                       v.different_fields);
   }

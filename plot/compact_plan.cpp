@@ -41,6 +41,27 @@ CompactPlan CompactPlan::read(const PlanFile& file) {
   return p;
 }
 
+CompactPlan CompactPlan::of_steps(const PlanSteps& t) {
+  CompactPlan p;
+  if (!t.present()) return p;
+  const int64_t rows = int64_t{t.last_row} + 1;
+  if (t.seeded) {
+    for (size_t i = 0; i < 2 && p.rows_ < rows; ++i)
+      p.add(Numero::integer(seed_x[i]), Numero::integer(seed_y[i]));
+    constexpr size_t batch = 1024;
+    double x[batch], y[batch];
+    ComputedRows computed(t);
+    while (const size_t n = computed.next(x, y, batch)) {
+      for (size_t i = 0; i < n && p.rows_ < rows; ++i)
+        p.add(Numero::real(x[i]), Numero::real(y[i]));
+    }
+  }
+  while (p.rows_ < rows) p.add(Numero{}, Numero{});
+  p.last_ = -1;
+  p.held_.shrink_to_fit();
+  return p;
+}
+
 void CompactPlan::add(const Numero& x, const Numero& y) {
   const int32_t r = rows_;
   const Row& b2 = recent_[1];

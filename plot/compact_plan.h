@@ -28,6 +28,9 @@ class CompactPlan {
   CompactPlan(const Tracciato& t);  // NOLINT(google-explicit-constructor)
   // The rows of a plan file, read in pieces: never held whole.
   static CompactPlan read(const PlanFile& file);
+  // The rows of a compile's plan, computed from its steps one batch at a
+  // time: never held whole. The same plan as its rows in memory give.
+  static CompactPlan of_steps(const PlanSteps& t);
 
   bool present() const { return rows_ > 0; }
   int32_t rows() const { return rows_; }

@@ -16,17 +16,23 @@
 namespace sc {
 namespace {
 
-// The plan the compile writes for a line of `last` rows with these curve
+// The steps the compile records for a line of `last` rows with these curve
 // entries ("key", start, length).
-Tracciato compiled_plan(int32_t last,
-                        const std::vector<std::tuple<const char*, int32_t, int32_t>>& curves) {
+PlanSteps compiled_steps(int32_t last,
+                         const std::vector<std::tuple<const char*, int32_t, int32_t>>& curves) {
   PlanSteps steps;
   steps.last_row = last;
   PianoTracciato plan(steps);
   plan.seed();
   for (const auto& [key, s, l] : curves) EXPECT_EQ(plan.add_curve(key, s, l), CurveOutcome::done);
   plan.complete();
-  return plan_in_memory(steps);
+  return steps;
+}
+
+// The plan the compile writes from those steps.
+Tracciato compiled_plan(int32_t last,
+                        const std::vector<std::tuple<const char*, int32_t, int32_t>>& curves) {
+  return plan_in_memory(compiled_steps(last, curves));
 }
 
 bool same(const Numero& a, const Numero& b) {
@@ -97,6 +103,38 @@ TEST(CompactPlan, HoldsACompiledPlanAsItsStepsAndGivesEveryRowBitForBit) {
     EXPECT_EQ(compact.rows_held(), 4u) << c.what;
     for (const auto& [how, order] : orders(static_cast<size_t>(t.rows())))
       expect_rows(compact, t, order, std::string(c.what) + ", " + how);
+  }
+}
+
+// The viewer holds the plan of descriptions it compiles straight from the
+// steps, a batch of rows at a time: the same rows as the plan in memory.
+TEST(CompactPlan, MadeFromTheStepsAsFromThePlanTheyWrite) {
+  PlanSteps unseeded;
+  unseeded.last_row = 700;
+  PlanSteps seeds_only;
+  seeds_only.last_row = 1;
+  PianoTracciato(seeds_only).seed();
+  const struct {
+    const char* what;
+    PlanSteps steps;
+  } cases[] = {
+      {"no plan", PlanSteps{}},
+      {"rows never seeded", unseeded},
+      {"the seeds alone", seeds_only},
+      {"straight line", compiled_steps(5000, {})},
+      // Runs longer than a batch of rows, and ending inside one.
+      {"curves across batches",
+       compiled_steps(30000,
+                      {{"curvad1", 500, 3000}, {"curvas6", 4000, 1}, {"curvad3", 9000, 20000}})},
+  };
+  for (const auto& c : cases) {
+    const Tracciato t = plan_in_memory(c.steps);
+    const CompactPlan compact = CompactPlan::of_steps(c.steps);
+    EXPECT_EQ(compact.present(), t.present()) << c.what;
+    expect_rows(compact, t, orders(static_cast<size_t>(t.rows())).front().second, c.what);
+    if (c.steps.seeded && t.rows() > 4) {
+      EXPECT_EQ(compact.rows_held(), 4u) << c.what;
+    }
   }
 }
 

@@ -184,7 +184,7 @@ Loading read_or_compile(const Source& s) {
   }
   c.scenario.celle = std::move(p.celle);
   c.scenario.elementi = p.elementi;
-  c.scenario.tracciato = plan_in_memory(p.tracciato);
+  c.scenario.tracciato = CompactPlan::of_steps(p.tracciato);
   return c;
 }
 
