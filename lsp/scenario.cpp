@@ -65,6 +65,38 @@ json range_of(const Compiled& c, const json& d, PositionEncoding e) {
                     file_position(b, s->second.encoding, t, line, d["end_column"].get<int>(), e));
 }
 
+// The fixes of a JSON diagnostic as the editor applies them: each with its
+// title, whether it is safe, and its edits by URI, in the editor's units
+// and text (a replacement decoded from its file's encoding).
+json lsp_fixes(const Compiled& c, const json& d, PositionEncoding e) {
+  json out = json::array();
+  for (const json& f : d["fixes"]) {
+    json changes = json::object();
+    bool whole = true;
+    for (const json& x : f["edits"]) {
+      const std::string file = x["file"].get<std::string>();
+      const auto s = c.sources.find(file);
+      if (s == c.sources.end() || !s->second.bytes) {
+        whole = false;
+        break;
+      }
+      const std::string& b = *s->second.bytes;
+      const std::string& t = s->second.text;
+      const DiskEncoding enc = s->second.encoding;
+      const Position from =
+          file_position(b, enc, t, x["line"].get<int>(), x["column"].get<int>(), e);
+      const Position to =
+          file_position(b, enc, t, x["end_line"].get<int>(), x["end_column"].get<int>(), e);
+      changes[uri_of_path(file)].push_back(
+          {{"range", range_json(from, to)},
+           {"newText", decode(x["replacement"].get<std::string>(), enc)}});
+    }
+    if (whole)
+      out.push_back({{"title", f["description"]}, {"safe", f["safe"]}, {"changes", changes}});
+  }
+  return out;
+}
+
 json to_diagnostic(const Compiled& c, const json& d, PositionEncoding e,
                    const std::string& format_doc) {
   const std::string severity = d["severity"].get<std::string>();
@@ -94,6 +126,7 @@ json to_diagnostic(const Compiled& c, const json& d, PositionEncoding e,
   }
   if (!related.empty()) out["relatedInformation"] = related;
   out["message"] = message;
+  if (d.contains("fixes") && !d["fixes"].empty()) out["data"] = {{"fixes", lsp_fixes(c, d, e)}};
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/identity.h"
 #include "cli/shared_inputs.h"
 #include "compiler/fault_catalogue.h"
+#include "lsp/code_actions.h"
 #include "lsp/formatting.h"
 #include "lsp/outline.h"
 #include "lsp/scenario.h"
@@ -190,7 +191,8 @@ json Server::initialize(const json& params) {
             {"foldingRangeProvider", true},
             {"inlayHintProvider", true},
             {"documentFormattingProvider", true},
-            {"documentHighlightProvider", true}}},
+            {"documentHighlightProvider", true},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix", fix_all_kind}}}}}},
           {"serverInfo",
            {{"name", std::string(program_name) + "-lsp"}, {"version", program_version()}}}};
 }
@@ -235,6 +237,15 @@ void Server::request(const std::string& method, const json& id, const json& para
   // view that follows the editor goes there.
   if (method == "textDocument/documentHighlight") {
     reply(id, cursor_rests(params));
+    return;
+  }
+  // The fixes of the diagnostics under the cursor, and all safe ones.
+  if (method == "textDocument/codeAction") {
+    const auto p = path_of_uri(params.at("textDocument").at("uri").get<std::string>());
+    const auto q = p ? published_.find(*p) : published_.end();
+    const json context = params.value("context", json::object());
+    reply(id, code_actions(q != published_.end() ? q->second : json::array(), params.at("range"),
+                           context.is_object() ? context.value("only", json()) : json()));
     return;
   }
   if (method == "textDocument/semanticTokens/full" || method == "textDocument/foldingRange" ||

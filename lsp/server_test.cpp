@@ -267,6 +267,87 @@ TEST(LanguageServer, DiagnosticsOfBothDescriptions) {
   }
 }
 
+// The compile's fixes as code actions: a misspelt key and a missing comma
+// (both safe) each a preferred quick fix under the cursor, an entry out of
+// order a move that is not preferred, and one source action that makes
+// every safe fix; the edits applied give a file without those warnings.
+TEST(LanguageServer, FixesAsCodeActions) {
+  std::string train = replaced(dati_treno(), "velocita,    1500,", "velocia,    1500,");
+  train = replaced(train, "aderenza,   0,", "aderenza   0,");
+  Scenario sc(dati_linea(), train);
+  Session s;
+  s.send(initialize(1));
+  s.send(open(sc.train, train));
+  const json published = s.settle()[train_txt]["diagnostics"];
+  ASSERT_EQ(published.size(), 2u) << published.dump();
+  const auto actions_at = [&](const json& range, json only = nullptr) {
+    json context = {{"diagnostics", json::array()}};
+    if (!only.is_null()) context["only"] = only;
+    const std::vector<json> r = s.send(request(7, "textDocument/codeAction",
+                                               {{"textDocument", {{"uri", uri_of_path(sc.train)}}},
+                                                {"range", range},
+                                                {"context", context}}));
+    return r.size() == 1 ? r[0]["result"] : json();
+  };
+  for (const json& d : published) {
+    SCOPED_TRACE(d.dump());
+    const json actions = actions_at(d["range"], json::array({"quickfix"}));
+    ASSERT_EQ(actions.size(), 1u) << actions.dump();
+    EXPECT_EQ(actions[0]["kind"], "quickfix");
+    EXPECT_EQ(actions[0]["isPreferred"], true);
+    EXPECT_EQ(actions[0]["diagnostics"][0]["code"], d["code"]);
+  }
+  // Nothing under a line without a diagnostic; the source action anywhere.
+  const json elsewhere = actions_at(
+      {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 0}}}});
+  ASSERT_EQ(elsewhere.size(), 1u) << elsewhere.dump();
+  EXPECT_EQ(elsewhere[0]["kind"], "source.fixAll");
+  // Its edits applied, bottom up, give a file that checks without them.
+  std::vector<json> edits = elsewhere[0]["edit"]["changes"][uri_of_path(sc.train)];
+  ASSERT_EQ(edits.size(), 2u);
+  std::sort(edits.begin(), edits.end(), [](const json& a, const json& b) {
+    return a["range"]["start"]["line"] > b["range"]["start"]["line"];
+  });
+  std::string fixed = train;
+  for (const json& e : edits) {
+    replace_range(
+        fixed,
+        {e["range"]["start"]["line"].get<size_t>(), e["range"]["start"]["character"].get<size_t>()},
+        {e["range"]["end"]["line"].get<size_t>(), e["range"]["end"]["character"].get<size_t>()},
+        e["newText"].get<std::string>(), PositionEncoding::utf16);
+  }
+  EXPECT_EQ(fixed, dati_treno());
+  s.send(change(sc.train, 2, {{{"text", fixed}}}));
+  EXPECT_EQ(summary(s.settle()[train_txt]["diagnostics"]), std::vector<std::string>{});
+  EXPECT_EQ(actions_at({{"start", {{"line", 0}, {"character", 0}}},
+                        {"end", {{"line", 90}, {"character", 0}}}}),
+            json::array());
+
+  // A gradient written after a later one: a move, offered, not preferred.
+  // (10500 m written 1000 m: behind the cells 7500 m filled.)
+  const std::string line = replaced(dati_linea(), "pendenza,  10500,", "pendenza,  1000,");
+  Scenario moved(line, dati_treno());
+  Session m;
+  m.send(initialize(1));
+  m.send(open(moved.line, line));
+  bool move = false;
+  const json lined = m.settle()[line_txt]["diagnostics"];
+  ASSERT_FALSE(lined.empty()) << lined.dump();
+  for (const json& d : lined) {
+    if (d["code"] != "W13") continue;
+    m.sent.clear();
+    m.server.handle(std::vector<std::string>{
+        request(8, "textDocument/codeAction",
+                {{"textDocument", {{"uri", uri_of_path(moved.line)}}},
+                 {"range", d["range"]},
+                 {"context", {{"diagnostics", json::array()}, {"only", {"quickfix"}}}}})
+            .dump()});
+    ASSERT_EQ(m.sent.size(), 1u);
+    for (const json& a : m.sent[0]["result"]) move = move || a["isPreferred"] == false;
+  }
+  EXPECT_TRUE(move);
+}
+
 // A field after an emoji: the fault's column in the negotiated units.
 TEST(LanguageServer, ColumnsAfterAnEmoji) {
   const std::string emoji_line = "velocità😀,    1500,   250";
