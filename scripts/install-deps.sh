@@ -21,6 +21,7 @@ packages=(
   patch  # the diff of check --fix=diff applied in the tests
   lintian  # the Debian package's check (make package-check)
   strace  # the tests that kill a run at each rename of a set
+  neovim  # an author's editor with the language server (tests/nvim_quickfix_test.sh)
 )
 
 missing=()
