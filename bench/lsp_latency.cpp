@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
               << "completion:                                     " << figure(completion) << "\n"
               << "semantic tokens of the line description:        " << figure(tokens) << "\n"
               << "formatting of the line description:             " << figure(formatting) << "\n"
+              << std::fixed << std::setprecision(1)
               << "peak resident memory: " << open_peak / 1024.0 << " MiB with both open, "
               << peak / 1024.0 << " MiB after the runs\n";
     (void)signal_column;

@@ -68,9 +68,9 @@ emb_treno=$(ls "$work"/emb/*-.txt)
 
 # The figures the README's Benchmark section records, "MEDIAN Q1 Q3", to
 # tell a slower compile from the noise of a shared machine.
-recorded_compile_cp="2.36 2.30 2.50"
-recorded_compile_cp_existing=""  # not recorded yet
-recorded_check_empty="1.59 1.45 1.64"
+recorded_compile_cp="2.31 2.24 2.42"
+recorded_compile_cp_existing="1.95 1.88 2.00"
+recorded_check_empty="1.50 1.40 1.56"
 
 # Prints "WALL_US PEAK_KB CPU_US" of one run of the command.
 measure() { "$stopwatch" "$@"; }
