@@ -302,28 +302,34 @@ json hover(const HoverTarget& t, const CellOrigins* origins, const KeyDocs& docs
             {"end", {{"line", t.to.line}, {"character", t.to.column}}}}}};
 }
 
+std::optional<PositionedEntry> positioned_entry(std::string_view l, bool line_description) {
+  while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.remove_suffix(1);
+  const size_t comma = l.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const DescriptionKey* key = entry_key(l.substr(0, comma), line_description);
+  if (!key || !key->positioned) return std::nullopt;
+  const size_t next = l.find(',', comma + 1);
+  const std::string_view whole =
+      l.substr(comma + 1, next == std::string_view::npos ? l.npos : next - comma - 1);
+  const std::optional<long long> m = whole_number(whole);
+  if (!m) return std::nullopt;
+  const std::string_view field = trimmed(whole);
+  return PositionedEntry{key, *m, entry_cell(*key, *m),
+                         static_cast<size_t>(field.data() - l.data()) + field.size()};
+}
+
 json inlay_hints(std::string_view text, size_t from_line, size_t to_line, PositionEncoding e,
                  bool line_description) {
   json out = json::array();
   const std::vector<size_t> starts = line_starts(text);
   for (size_t i = from_line; i < starts.size() && i <= to_line; ++i) {
     const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
-    std::string_view l = text.substr(starts[i], end - starts[i]);
-    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.remove_suffix(1);
-    const size_t comma = l.find(',');
-    if (comma == std::string_view::npos) continue;
-    const DescriptionKey* key = entry_key(l.substr(0, comma), line_description);
-    if (!key || !key->positioned) continue;
-    const size_t next = l.find(',', comma + 1);
-    const std::string_view whole =
-        l.substr(comma + 1, next == std::string_view::npos ? l.npos : next - comma - 1);
-    const std::optional<long long> m = whole_number(whole);
-    if (!m) continue;
-    const std::string_view field = trimmed(whole);
-    const size_t field_end = static_cast<size_t>(field.data() - l.data()) + field.size();
-    std::string label = "cell " + std::to_string(entry_cell(*key, *m));
-    if (*m % 1000 != 0) label = "km " + km_text(*m) + ", " + label;
-    out.push_back({{"position", {{"line", i}, {"character", units(l.substr(0, field_end), e)}}},
+    const std::string_view l = text.substr(starts[i], end - starts[i]);
+    const std::optional<PositionedEntry> p = positioned_entry(l, line_description);
+    if (!p) continue;
+    std::string label = "cell " + std::to_string(p->cella);
+    if (p->metres % 1000 != 0) label = "km " + km_text(p->metres) + ", " + label;
+    out.push_back({{"position", {{"line", i}, {"character", units(l.substr(0, p->field_end), e)}}},
                    {"label", label},
                    {"paddingLeft", true}});
   }

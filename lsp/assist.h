@@ -4,12 +4,14 @@
 // entries the compile put behind that cell).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "compiler/description_keys.h"
 #include "compiler/fault.h"
 #include "lsp/text.h"
 
@@ -62,6 +64,18 @@ HoverTarget hover_target(std::string_view text, Position at, PositionEncoding e,
 // The Hover answer for a target (null for none); `origins`: what the
 // compile of the scenario put behind the cells (null: not compiled).
 nlohmann::json hover(const HoverTarget& t, const CellOrigins* origins, const KeyDocs& docs);
+
+// The entry a line of a description holds, when it places something at a
+// position (a disabled entry, one with a hyphen, places nothing): its key,
+// its metres, the cell the compile puts it in, and the byte of the line
+// after its position field.
+struct PositionedEntry {
+  const DescriptionKey* key = nullptr;
+  long long metres = 0;
+  int64_t cella = 0;
+  size_t field_end = 0;
+};
+std::optional<PositionedEntry> positioned_entry(std::string_view line, bool line_description);
 
 // The protocol's InlayHint array for the lines `from_line` to `to_line`:
 // after each position value, its cell (as the hover tells it) and, when the

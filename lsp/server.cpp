@@ -284,7 +284,8 @@ json Server::cursor_rests(const json& params) {
   const auto p = path_of_uri(params.at("textDocument").at("uri").get<std::string>());
   const auto d = p ? documents_.find(*p) : documents_.end();
   if (d == documents_.end()) return nullptr;
-  const std::optional<ShowInView> m = entry_on_line(d->second.text, position_of(params).line);
+  const std::optional<ShowInView> m =
+      entry_on_line(d->second.text, position_of(params).line, name_from_linea_file(*p).has_value());
   if (!m) return nullptr;
   std::set<std::string> open;
   for (const auto& [path, doc] : documents_) open.insert(path);

@@ -1,24 +1,18 @@
 #include "lsp/view_follow.h"
 
-#include "compiler/description_keys.h"
 #include "lsp/assist.h"
 #include "lsp/text.h"
 
 namespace sc::lsp {
 
-std::optional<ShowInView> entry_on_line(std::string_view text, size_t line) {
+std::optional<ShowInView> entry_on_line(std::string_view text, size_t line, bool line_description) {
   const std::vector<size_t> starts = line_starts(text);
   if (line >= starts.size()) return std::nullopt;
-  std::string_view l = text.substr(starts[line]);
-  l = l.substr(0, l.find_first_of("\r\n"));
-  const size_t comma = l.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const DescriptionKey* key = positioned_key(l.substr(0, comma));
-  std::string_view value = l.substr(comma + 1);
-  value = value.substr(0, value.find(','));
-  const std::optional<long long> m = whole_number(value);
-  if (!key || !m) return std::nullopt;
-  return ShowInView{*m, entry_cell(*key, *m)};
+  const size_t end = line + 1 < starts.size() ? starts[line + 1] : text.size();
+  const std::optional<PositionedEntry> p =
+      positioned_entry(text.substr(starts[line], end - starts[line]), line_description);
+  if (!p) return std::nullopt;
+  return ShowInView{p->metres, p->cella};
 }
 
 bool ViewLinks::show(const std::string& line_description, const ShowInView& m) {

@@ -15,9 +15,10 @@
 
 namespace sc::lsp {
 
-// The entry on line `line` (from 0) of a description, when it places
-// something at a position: its metres and the cell it stands in.
-std::optional<ShowInView> entry_on_line(std::string_view text, size_t line);
+// The entry on line `line` (from 0) of a description (a line description
+// when `line_description`), when it places something at a position: its
+// metres and the cell it stands in.
+std::optional<ShowInView> entry_on_line(std::string_view text, size_t line, bool line_description);
 
 class ViewLinks {
  public:
