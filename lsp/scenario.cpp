@@ -109,6 +109,9 @@ json to_diagnostic(const Compiled& c, const json& d, PositionEncoding e,
                                                    : 3},
               {"code", code},
               {"source", "scenario-compiler"}};
+  // An entry the compile skips is shown faded (DiagnosticTag.Unnecessary).
+  if (severity == "warning" && warning_effect(code) == WarningEffect::skipped)
+    out["tags"] = json::array({1});
   if (const CodeEntry* entry = find_code(code); entry && !format_doc.empty()) {
     out["codeDescription"] = {
         {"href", uri_of_path(format_doc) + "#" + heading_anchor(entry->section)}};

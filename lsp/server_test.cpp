@@ -291,6 +291,8 @@ TEST(LanguageServer, FixesAsCodeActions) {
   };
   for (const json& d : published) {
     SCOPED_TRACE(d.dump());
+    // The misspelt key's entry is skipped: shown faded; the other is read.
+    EXPECT_EQ(d.value("tags", json()), d["code"] == "W1" ? json::array({1}) : json());
     const json actions = actions_at(d["range"], json::array({"quickfix"}));
     ASSERT_EQ(actions.size(), 1u) << actions.dump();
     EXPECT_EQ(actions[0]["kind"], "quickfix");
