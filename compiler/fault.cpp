@@ -37,7 +37,9 @@ size_t hash_of(const DiagnosticKey& k) {
 // kept whole, or: its order, code, position (when it has one), location
 // (file number, line, column, width, bytes and characters before the
 // excerpt, and its quoted line, or where an earlier diagnostic's same line
-// stands) and its message. Numbers are written seven bits to a byte, signed ones zigzagged.
+// stands), its message and its fixes (each its description, whether it is
+// safe, and its edits: file number, lines, columns, replacement). Numbers are written seven bits to
+// a byte, signed ones zigzagged.
 
 namespace {
 
@@ -98,6 +100,7 @@ struct PackedFaults::Decoded {
   int line = 0, column = 0, width = 0, first = 0, first_characters = 0;
   bool utf8 = false;
   std::string_view text, message;
+  const char* fixes = nullptr;  // where the fixes follow the message
 };
 
 uint64_t PackedFaults::place(const std::string& bytes) {
@@ -123,8 +126,14 @@ void PackedFaults::push_back(const Fault& f) {
   // The order of the flags byte's bits: see the enum above.
   if (f.after_first) flags |= after_first_bit;
   if (f.posizione) flags |= posizione_bit;
-  const bool whole = !f.notes.empty() || !f.fixes.empty() ||
-                     f.message.size() + (f.where ? f.where->text.size() : 0) > (1u << 30);
+  size_t fix_bytes = 0;
+  for (const FixIt& x : f.fixes) {
+    fix_bytes += x.description.size();
+    for (const TextEdit& e : x.edits) fix_bytes += e.file.size() + e.replacement.size();
+  }
+  const bool whole =
+      !f.notes.empty() ||
+      f.message.size() + (f.where ? f.where->text.size() : 0) + fix_bytes > (1u << 30);
   if (whole) {
     s += static_cast<char>(flags | whole_bit);
     put(s, whole_.size());
@@ -140,13 +149,7 @@ void PackedFaults::push_back(const Fault& f) {
   if (f.where) {
     const SourceLocation& w = *f.where;
     flags |= where_bit;
-    size_t file = files_.size();
-    while (file > 0 && files_[file - 1] != w.file) --file;
-    if (file == 0) {
-      files_.push_back(w.file);
-      file = files_.size();
-    }
-    put(s, file - 1);
+    put(s, file_number(w.file));
     put_signed(s, w.line);
     put_signed(s, w.column);
     put_signed(s, w.width);
@@ -166,12 +169,44 @@ void PackedFaults::push_back(const Fault& f) {
   }
   put(s, f.message.size());
   s += f.message;
+  put(s, f.fixes.size());
+  size_t description_in_record =
+      0;  // where the first fix's description starts in `s`, 0: not in it
+  for (const FixIt& x : f.fixes) {
+    // Neighbours often suggest the same fix: its description is kept once.
+    if (&x == &f.fixes.front() && !x.description.empty() &&
+        x.description.size() == last_description_size_ &&
+        bytes_at(last_description_, last_description_size_) == x.description) {
+      put(s, 0);
+      put(s, last_description_);
+      put(s, last_description_size_);
+    } else {
+      put(s, x.description.size() + 1);
+      if (&x == &f.fixes.front()) description_in_record = s.size();
+      s += x.description;
+    }
+    s += static_cast<char>(x.safe ? 1 : 0);
+    put(s, x.edits.size());
+    for (const TextEdit& e : x.edits) {
+      put(s, file_number(e.file));
+      put_signed(s, e.line);
+      put_signed(s, e.column);
+      put_signed(s, e.end_line);
+      put_signed(s, e.end_column);
+      put(s, e.replacement.size());
+      s += e.replacement;
+    }
+  }
   s[0] = static_cast<char>(flags);
   const uint64_t at = place(s);
   at_.push_back(at);
   if (text_in_record > 0) {
     last_text_ = at + text_in_record;
     last_text_size_ = f.where->text.size();
+  }
+  if (description_in_record > 0) {
+    last_description_ = at + description_in_record;
+    last_description_size_ = f.fixes.front().description.size();
   }
 }
 
@@ -212,7 +247,45 @@ PackedFaults::Decoded PackedFaults::decode(size_t i, bool texts) const {
   }
   const size_t n = static_cast<size_t>(c.get());
   d.message = std::string_view(c.p, n);
+  d.fixes = c.p + n;
   return d;
+}
+
+std::vector<FixIt> PackedFaults::fixes_at(const char* p) const {
+  Cursor c{p};
+  std::vector<FixIt> fixes(static_cast<size_t>(c.get()));
+  for (FixIt& x : fixes) {
+    const size_t n = static_cast<size_t>(c.get());
+    if (n == 0) {
+      // The same as an earlier diagnostic's: read where that one holds it.
+      const uint64_t at = c.get();
+      x.description = std::string(bytes_at(at, static_cast<size_t>(c.get())));
+    } else {
+      x.description.assign(c.p, n - 1);
+      c.p += n - 1;
+    }
+    x.safe = *c.p++ != 0;
+    x.edits.resize(static_cast<size_t>(c.get()));
+    for (TextEdit& e : x.edits) {
+      e.file = files_[static_cast<size_t>(c.get())];
+      e.line = c.get_int();
+      e.column = c.get_int();
+      e.end_line = c.get_int();
+      e.end_column = c.get_int();
+      const size_t r = static_cast<size_t>(c.get());
+      e.replacement.assign(c.p, r);
+      c.p += r;
+    }
+  }
+  return fixes;
+}
+
+size_t PackedFaults::file_number(const std::string& file) {
+  size_t n = files_.size();
+  while (n > 0 && files_[n - 1] != file) --n;
+  if (n > 0) return n - 1;
+  files_.push_back(file);
+  return files_.size() - 1;
 }
 
 Fault PackedFaults::operator[](size_t i) const {
@@ -227,6 +300,7 @@ Fault PackedFaults::operator[](size_t i) const {
   }
   f.after_first = d.head.after_first;
   f.order = d.head.order;
+  f.fixes = fixes_at(d.fixes);
   return f;
 }
 

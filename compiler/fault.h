@@ -213,6 +213,8 @@ class PackedFaults {
   struct Decoded;
   Decoded decode(size_t i, bool texts) const;
   uint64_t place(const std::string& bytes);
+  std::vector<FixIt> fixes_at(const char* p) const;
+  size_t file_number(const std::string& file);  // the file's place in files_, added if new
   std::string_view bytes_at(uint64_t at, size_t n) const;
 
   std::vector<std::string> blocks_;  // each filled up to its capacity, never grown
@@ -221,6 +223,8 @@ class PackedFaults {
   std::vector<std::string> files_;   // the file names the diagnostics point to
   uint64_t last_text_ = 0;           // where the quoted line of the last one stands
   size_t last_text_size_ = 0;
+  uint64_t last_description_ = 0;  // where the first fix's description of the last one stands
+  size_t last_description_size_ = 0;
 };
 
 class FaultLog {

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -33,6 +34,17 @@ void expect_same(const Fault& got, const Fault& want) {
   EXPECT_EQ(got.message, want.message);
   EXPECT_EQ(got.severity, want.severity);
   EXPECT_EQ(got.after_first, want.after_first);
+  ASSERT_EQ(got.fixes.size(), want.fixes.size());
+  for (size_t i = 0; i < want.fixes.size(); ++i) {
+    EXPECT_EQ(got.fixes[i].description, want.fixes[i].description);
+    EXPECT_EQ(got.fixes[i].safe, want.fixes[i].safe);
+    ASSERT_EQ(got.fixes[i].edits.size(), want.fixes[i].edits.size());
+    for (size_t j = 0; j < want.fixes[i].edits.size(); ++j) {
+      const sc::TextEdit &g = got.fixes[i].edits[j], &w = want.fixes[i].edits[j];
+      EXPECT_EQ(std::tie(g.file, g.line, g.column, g.end_line, g.end_column, g.replacement),
+                std::tie(w.file, w.line, w.column, w.end_line, w.end_column, w.replacement));
+    }
+  }
   ASSERT_EQ(got.notes.size(), want.notes.size());
   for (size_t i = 0; i < want.notes.size(); ++i) {
     EXPECT_EQ(got.notes[i].where.text, want.notes[i].where.text);
@@ -64,6 +76,15 @@ std::vector<Fault> samples() {
                    Severity::avviso};
   with_notes.notes.push_back(Note{SourceLocation{"T_1-.txt", 3, 1, 3, "abc"}, "placed here"});
   v.push_back(with_notes);
+  // Fixes: a safe one, and a move of two edits, one in a file no location names.
+  Fault fixed{1, std::nullopt, SourceLocation{"T_1-.txt", 2, 1, 7, line}, "unknown key",
+              Severity::avviso};
+  fixed.fixes.push_back({"replace `velocia`", true, {{"T_1-.txt", 2, 1, 2, 8, "velocita"}}});
+  fixed.fixes.push_back(
+      {"move",
+       false,
+       {{"L_linea.txt", INT_MAX, INT_MIN, -1, 0, "a\r\n\0b"}, {"other.txt", 0, 0, 0, 0, ""}}});
+  v.push_back(fixed);
   // A line as long as a block of the store.
   v.push_back(Fault{4, std::nullopt, SourceLocation{"T_1-.txt", 5, 1, 1, std::string(5000, 'x')},
                     std::string(5000, 'y'), Severity::avviso});

@@ -212,7 +212,8 @@ TEST_F(BigInput, RepeatedLineLengthCostsNothing) {
 // again, each of which must be told apart from those already found.
 std::string warnings_before_a_fault(int warnings) {
   std::string s = "[generale]\r\n";
-  for (int i = 0; i < warnings; ++i) s += "velocia" + n(i) + ", " + n(i) + ", 250\r\n";
+  // A misspelt key: each warning carries its fix.
+  for (int i = 0; i < warnings; ++i) s += "velocia, " + n(i) + ", 250\r\n";
   return s + "velocita, x, 250\r\n[fine]\r\n";
 }
 
@@ -252,9 +253,11 @@ TEST_F(BigInput, DiagnosticsTimeIsLinearInTheirNumber) {
 // run held at once with many warnings before a fault, against the same with
 // a tenth of them, in each format (JSON and SARIF carry every one). A
 // million warnings took 742 MB (some 700 bytes each: every one held twice,
-// with its own copies of the file name and the quoted line); now about 150
-// bytes, so a million fit in 200 MB. Not under the sanitizers, whose
-// memory is their own.
+// with its own copies of the file name and the quoted line); now about 180
+// bytes with the fix each warning carries, so a million fit in 200 MB. The
+// peak is read by a small parent (sc-stopwatch): a child forked from this
+// test would count the test's own size in its peak. Not under the
+// sanitizers, whose memory is their own.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(BigInput, DiagnosticsTakeLittleMemoryEach) {
   write(dir / "Grande_linea.txt", rows({"[generale]", "lunghezza percorso,    100000", "[fine]"}));
@@ -290,7 +293,8 @@ TEST_F(BigInput, DiagnosticsTakeLittleMemoryEach) {
       }
       EXPECT_EQ(told, static_cast<size_t>(warnings));
       EXPECT_NE(c.err.find("E25"), std::string::npos);
-      peak_kb[i] = c.peak_kb;
+      peak_kb[i] = peak_kb_of(e);
+      ASSERT_GT(peak_kb[i], 0);
     }
     const long each = (peak_kb[1] - peak_kb[0]) * 1024 / (many - few);
     const std::string peaks = std::to_string(peak_kb[0]) + " KiB for " + n(few) + " warnings, " +

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -41,7 +42,6 @@ struct ProgramOutcome {
   std::string out, err;
   double seconds = 0;      // wall time from start to exit
   double cpu_seconds = 0;  // processor time of the run (user and system)
-  long peak_kb = 0;        // the most memory the run held at once (resident), in KiB
 };
 
 inline ProgramOutcome run_program(const ProgramRun& e) {
@@ -100,11 +100,24 @@ inline ProgramOutcome run_program(const ProgramRun& e) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
   };
   r.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-  r.peak_kb = usage.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = read_bytes(out_path);
   r.err = read_bytes(err_path);
   return r;
+}
+
+// The most memory a run of `e` holds at once (resident, KiB), measured by
+// bench/sc-stopwatch, a small parent: a child forked from this test
+// would count the test's own size as part of its peak. -1 when the run
+// cannot be measured.
+inline long peak_kb_of(ProgramRun e) {
+  e.args.insert(e.args.begin(), e.program);
+  e.program = SC_STOPWATCH;
+  const ProgramOutcome r = run_program(e);
+  long long wall = 0, cpu = 0;
+  long peak = -1;
+  if (std::sscanf(r.out.c_str(), "%lld %ld %lld", &wall, &peak, &cpu) != 3) return -1;
+  return peak;
 }
 
 // The program run with `args` in the working directory `cwd`.
