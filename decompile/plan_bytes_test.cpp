@@ -12,6 +12,7 @@
 #include "decompile/decompile.h"
 #include "decompile/scenario_diff.h"
 #include "decompile/verify.h"
+#include "format/compiled_decode.h"
 #include "writers/scenario.h"
 
 // The largest single allocation made while `plan_bytes_counting` is set: a
