@@ -105,9 +105,12 @@ std::string diagnostic_code(Severity g, int32_t codice);
 // a fault found on the cells can name the entries behind them and the
 // viewer can show them: the element (the entry that last changed the cell's
 // element fields) and, for each profile, the entry whose value the cell
-// holds.
-enum class CellLayer : uint8_t { element, velocita, aderenza, pendenza, galleria };
-inline constexpr size_t cell_layers = 5;
+// holds, and the entry whose approach markers (`avviso`) the cell holds.
+enum class CellLayer : uint8_t { element, velocita, aderenza, pendenza, galleria, avviso };
+inline constexpr size_t cell_layers = 6;
+inline constexpr std::array<CellLayer, cell_layers> all_cell_layers = {
+    CellLayer::element,  CellLayer::velocita, CellLayer::aderenza,
+    CellLayer::pendenza, CellLayer::galleria, CellLayer::avviso};
 
 class CellOrigins {
  public:
@@ -129,9 +132,12 @@ class CellOrigins {
   // The entries behind the profile values (speed, adhesion, gradient,
   // tunnel) are kept unless `profiles` is cleared: the viewer and the
   // language server's hover name them, the compile's diagnostics never do.
-  // The element layer, which the diagnostics name, is always kept.
+  // The element and marker layers, which the diagnostics name, are always
+  // kept.
   bool profiles = true;
-  bool kept(CellLayer layer) const { return profiles || layer == CellLayer::element; }
+  bool kept(CellLayer layer) const {
+    return profiles || layer == CellLayer::element || layer == CellLayer::avviso;
+  }
   void mark(int32_t cella, uint32_t entry, CellLayer layer = CellLayer::element) {
     if (cella < 0 || !kept(layer)) return;
     std::vector<uint32_t>& v = origin_[static_cast<size_t>(layer)];

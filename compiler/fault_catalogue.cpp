@@ -346,7 +346,7 @@ constexpr std::array entries{
               "25 m, a cab-code point at 26 to 74 m).",
               "Move the element that lands in cell 1 further along the line.", treno, "",
               "segnale,       0,   2, 4, 1,  1, 0,    2,  2,1,1, 0",
-              "segnale,     500,   2, 4, 1,  1, 0,    2,  2,1,1, 0", "Reserved cell 1"},
+              "segnale,    1000,   2, 4, 1,  1, 0,    2,  2,1,1, 0", "Reserved cell 1"},
     CodeEntry{"E1251", errore, "reserved contest-code slot already used (Errore n. 1251)",
               "Cell 1 holds a second value that an element put there: the compiler keeps that slot "
               "for the "
@@ -354,7 +354,7 @@ constexpr std::array entries{
               "Cell 1 is reserved: no element may take it.",
               "Move the element that lands in cell 1 further along the line.", treno, "",
               "segnale,       0,   2, 0, 1,  1, 0,    2,  0,1,1, 0",
-              "segnale,     500,   2, 0, 1,  1, 0,    2,  0,1,1, 0", "Reserved cell 1"},
+              "segnale,    1000,   2, 0, 1,  1, 0,    2,  0,1,1, 0", "Reserved cell 1"},
 
     // --- warnings ---------------------------------------------------------
     CodeEntry{"W1", avviso, "unknown key",
@@ -486,19 +486,24 @@ constexpr std::array entries{
     CodeEntry{"W16", avviso, "value rounded, clamped or dropped",
               "A value is stored otherwise than written by a rule of its field: a speed that is no "
               "multiple of 5 km/h, a station time whose minutes or seconds lie outside 0 to 59, a "
-              "cut-off speed below 0.",
+              "cut-off speed below 0, a restriction so short that it ends in its own start cell.",
               "Speeds are stored in steps of 5 km/h (halves to even); a station time as seconds "
-              "from midnight; a cut-off speed of 0 or below as a code without speed.",
-              "Give the value as the field stores it.", treno, "velocita,    1500,   250",
+              "from midnight; a cut-off speed of 0 or below as a code without speed; a "
+              "restriction's end cell is written first, so a start cell in the same place takes "
+              "it over.",
+              "Give the value as the field stores it (a restriction long enough to end in a later "
+              "cell).", treno, "velocita,    1500,   250",
               "velocita,    1500,   248", "velocita,    1500,   250",
               "Values stored otherwise than written"},
     CodeEntry{"W17", avviso, "entry replaced by a later one",
               "A later entry replaces this one's values: a general value given twice (the later "
-              "one is kept), or a tunnel whose cells a later tunnel takes (the later kind is kept "
-              "there).",
+              "one is kept), a tunnel whose cells a later tunnel takes (the later kind is kept "
+              "there), or approach markers of a signal or station that a later signal or station "
+              "writes its own over.",
               "Each general key sets one record; a tunnel writes its kind into every cell it "
-              "covers.",
-              "Give each general value once, and tunnels that do not overlap.", treno, "",
+              "covers; signals and stations write their approach markers whatever the cells hold.",
+              "Give each general value once, tunnels that do not overlap, and signals 400 m or more "
+              "apart and clear of a station's approach.", treno, "",
               "sabbia,    200", remove_line, "Values stored otherwise than written"},
 
     // --- notes ------------------------------------------------------------

@@ -58,13 +58,33 @@ std::vector<FixIt> ParserBase::move_before_later(const char* what, int32_t pos, 
 void ParserBase::after_placing_cells(const CellWatch& watch, const Field& dove, const char* what) {
   uint32_t entry = 0;
   bool is_new = false;
-  for (const CellWatch::SeenCell& v : watch.seen()) {
-    const Cella& after = p_.celle[static_cast<size_t>(v.indice)];
-    if (!changed_cell(v.first, after)) continue;
+  auto this_entry = [&] {
     if (!is_new) {
       entry = s_.log.origins.is_new(r_.location(dove), what);
       is_new = true;
     }
+    return entry;
+  };
+  // Approach markers written over those of an earlier entry, by that entry.
+  std::vector<std::pair<const CellOrigins::CellOrigin*, std::vector<int32_t>>> markers_lost;
+  for (const CellWatch::SeenCell& v : watch.seen()) {
+    const Cella& after = p_.celle[static_cast<size_t>(v.indice)];
+    if (v.first.avviso == after.avviso) continue;
+    if (v.first.avviso != 0) {
+      const CellOrigins::CellOrigin* o = s_.log.origins.at(v.indice, CellLayer::avviso);
+      auto it = std::find_if(markers_lost.begin(), markers_lost.end(),
+                             [&](const auto& m) { return m.first == o; });
+      if (it == markers_lost.end()) it = markers_lost.insert(markers_lost.end(), {o, {}});
+      it->second.push_back(v.indice);
+    }
+    s_.log.origins.mark(v.indice, this_entry(), CellLayer::avviso);
+  }
+  for (const auto& [o, cells] : markers_lost) warn_markers_lost(o, cells, dove, what);
+
+  for (const CellWatch::SeenCell& v : watch.seen()) {
+    const Cella& after = p_.celle[static_cast<size_t>(v.indice)];
+    if (!changed_cell(v.first, after)) continue;
+    this_entry();
     if (!free_cell(v.first) && after.tipo != v.first.tipo) {
       std::vector<Note> notes;
       std::string whose;
@@ -80,6 +100,30 @@ void ParserBase::after_placing_cells(const CellWatch& watch, const Field& dove, 
     }
     s_.log.origins.mark(v.indice, entry);
   }
+}
+
+void ParserBase::warn_markers_lost(const CellOrigins::CellOrigin* earlier,
+                                   const std::vector<int32_t>& cells, const Field& dove,
+                                   const char* what) {
+  std::string where;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    where += (i == 0 ? "" : i + 1 == cells.size() ? " and " : ", ") + std::to_string(cells[i]) +
+             " (" + std::to_string(int64_t{cells[i]} * 50) + " m)";
+  }
+  const std::string plural = cells.size() == 1 ? "cell " : "cells ";
+  if (earlier == nullptr) {
+    avviso(warning_code::entry_overridden, dove,
+           std::string("the ") + what + "'s approach markers replace those in " + plural + where);
+    return;
+  }
+  // Copied: the warning added below may move the origins it points into.
+  const SourceLocation at = earlier->where;
+  const std::string earlier_what = earlier->what;
+  s_.log.avviso(warning_code::entry_overridden, at,
+                "the approach markers of this " + earlier_what + " in " + plural + where +
+                    " are replaced by those of the " + what + " on line " +
+                    std::to_string(dove.line) + ", placed later",
+                {{r_.location(dove), std::string("the ") + what + " whose markers are kept"}});
 }
 
 Cella& ParserBase::cella(double indice, const Field& dove, const std::string& role) {

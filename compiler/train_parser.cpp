@@ -340,6 +340,16 @@ class TrainParser : ParserBase {
                    n(static_cast<int16_t>(v[f.i])) + "; give -32768 to 32767",
                {}, nearest_value(w[f.i], std::clamp(v[f.i], -32768, 32767)));
       }
+      // The end cell is written first: a start or warning cell in the same
+      // place takes it over.
+      const bool on_start = c.fine == c.inizio;
+      if (on_start || (x > 1500 && c.fine == c.avviso)) {
+        avviso(warning_code::value_rounded, w[2],
+               "restriction " + n(v[2]) + " m long ends in cell " +
+                   n(static_cast<int64_t>(c.fine)) + ", its " + (on_start ? "start" : "warning") +
+                   " cell, which takes that cell over: the cells hold no end of this "
+                   "restriction; make it long enough to end in a later cell");
+      }
     }
     const double taken = e.codice == fault_code::restriction_warning_cell_taken ? c.avviso
                          : e.codice == fault_code::restriction_start_cell_taken ? c.inizio

@@ -278,7 +278,8 @@ json hover(const HoverTarget& t, const CellOrigins* origins, const KeyDocs& docs
         {CellLayer::velocita, "speed"},
         {CellLayer::aderenza, "adhesion"},
         {CellLayer::pendenza, "gradient"},
-        {CellLayer::galleria, "tunnel"}};
+        {CellLayer::galleria, "tunnel"},
+        {CellLayer::avviso, "approach markers"}};
     std::string held;
     if (origins) {
       for (const auto& [layer, name] : layers) {

@@ -237,11 +237,13 @@ TEST_F(BigInput, DiagnosticsTimeIsLinearInTheirNumber) {
         EXPECT_EQ(j.front()["code"], "W1");
         EXPECT_EQ(j[static_cast<size_t>(sizes[i]) - 1]["line"], sizes[i] + 1);
       }
-      seconds[i] = fixture == 0 ? c.seconds : std::min(seconds[i], c.seconds);
+      seconds[i] = fixture == 0 ? c.cpu_seconds : std::min(seconds[i], c.cpu_seconds);
     }
   }
-  // Twice the diagnostics: about twice the time (a pairwise filter takes
-  // four times).
+  // Twice the diagnostics: about twice the processor time (a pairwise
+  // filter takes four times). Processor time, not the time on the clock: a
+  // busy machine (the suite runs its tests side by side) stretches the
+  // clock of one run and not of the next.
   for (int i = 1; i < 3; ++i) {
     EXPECT_LT(seconds[i], 2.5 * seconds[i - 1])
         << seconds[i - 1] << " s for " << sizes[i - 1] << " warnings, " << seconds[i] << " s for "

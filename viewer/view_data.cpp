@@ -235,8 +235,7 @@ std::vector<std::string> origin(const Loading& c, size_t i) {
   std::vector<std::string> out;
   if (i >= c.scenario.celle.size()) return out;
   const int32_t cella = static_cast<int32_t>(i);
-  for (CellLayer layer : {CellLayer::element, CellLayer::velocita, CellLayer::aderenza,
-                          CellLayer::pendenza, CellLayer::galleria}) {
+  for (CellLayer layer : all_cell_layers) {
     const CellOrigins::CellOrigin* o = c.origins.at(cella, layer);
     if (!o) continue;
     const auto v = std::find_if(c.entries.begin(), c.entries.end(), [&](const DescriptionEntry& e) {
@@ -251,8 +250,7 @@ std::vector<std::string> origin(const Loading& c, size_t i) {
 
 std::optional<OpenInEditor> entry_behind(const Loading& c, size_t i) {
   if (i >= c.scenario.celle.size()) return std::nullopt;
-  for (CellLayer layer : {CellLayer::element, CellLayer::velocita, CellLayer::aderenza,
-                          CellLayer::pendenza, CellLayer::galleria}) {
+  for (CellLayer layer : all_cell_layers) {
     const CellOrigins::CellOrigin* o = c.origins.at(static_cast<int32_t>(i), layer);
     if (!o || o->where.line <= 0 || o->where.file.empty()) continue;
     std::error_code ec;
