@@ -263,6 +263,11 @@ class FaultLog {
     if (i < faults_.size()) faults_[i].notes.push_back(std::move(r));
   }
 
+  // A fix for fault `i` of all().
+  void add_fix(size_t i, FixIt x) {
+    if (i < faults_.size()) faults_[i].fixes.push_back(std::move(x));
+  }
+
   // The faults the rules record, in the order found.
   const std::vector<Fault>& all() const { return faults_; }
   bool empty() const { return faults_.empty(); }

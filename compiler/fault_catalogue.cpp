@@ -492,19 +492,20 @@ constexpr std::array entries{
               "restriction's end cell is written first, so a start cell in the same place takes "
               "it over.",
               "Give the value as the field stores it (a restriction long enough to end in a later "
-              "cell).", treno, "velocita,    1500,   250",
-              "velocita,    1500,   248", "velocita,    1500,   250",
-              "Values stored otherwise than written"},
-    CodeEntry{"W17", avviso, "entry replaced by a later one",
-              "A later entry replaces this one's values: a general value given twice (the later "
-              "one is kept), a tunnel whose cells a later tunnel takes (the later kind is kept "
-              "there), or approach markers of a signal or station that a later signal or station "
-              "writes its own over.",
-              "Each general key sets one record; a tunnel writes its kind into every cell it "
-              "covers; signals and stations write their approach markers whatever the cells hold.",
-              "Give each general value once, tunnels that do not overlap, and signals 400 m or more "
-              "apart and clear of a station's approach.", treno, "",
-              "sabbia,    200", remove_line, "Values stored otherwise than written"},
+              "cell).",
+              treno, "velocita,    1500,   250", "velocita,    1500,   248",
+              "velocita,    1500,   250", "Values stored otherwise than written"},
+    CodeEntry{
+        "W17", avviso, "entry replaced by a later one",
+        "A later entry replaces this one's values: a general value given twice (the later "
+        "one is kept), a tunnel whose cells a later tunnel takes (the later kind is kept "
+        "there), or approach markers of a signal or station that a later signal or station "
+        "writes its own over.",
+        "Each general key sets one record; a tunnel writes its kind into every cell it "
+        "covers; signals and stations write their approach markers whatever the cells hold.",
+        "Give each general value once, tunnels that do not overlap, and signals 400 m or more "
+        "apart and clear of a station's approach.",
+        treno, "", "sabbia,    200", remove_line, "Values stored otherwise than written"},
 
     // --- notes ------------------------------------------------------------
     CodeEntry{

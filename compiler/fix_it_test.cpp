@@ -72,6 +72,10 @@ TEST(FixIts, EachFixableMistakeSuggestsItsEdit) {
       {"a remark after //", "//  a remark\r\n", "", "W3", "L_linea.txt", 4, 1, 4, 3, "-", true},
       {"a foreign comment that holds a key: its line deleted", "",
        "velocita, 0, 100\r\n# velocita, 1500, 120\r\n", "W3", "L_1-.txt", 3, 1, 4, 1, "", false},
+      {"values left over: numbers only", "", "sabbia, 300, 20,5\r\n", "W2", "L_1-.txt", 2, 12, 2,
+       18, "", true},
+      {"values left over with a word among them", "", "sabbia, 300, 20, rosso\r\n", "W2",
+       "L_1-.txt", 2, 12, 2, 23, "", false},
       {"an adhesion past its byte", "", "aderenza, 0, 300\r\n", "W10", "L_1-.txt", 2, 14, 2, 17,
        "255", false},
       {"a negative adhesion", "", "aderenza, 0, -7\r\n", "W10", "L_1-.txt", 2, 14, 2, 16, "0",
@@ -133,42 +137,54 @@ TEST(FixIts, NumbersThatBelongInTheKeyFieldGetNoComma) {
   EXPECT_FALSE(with_fix(count.log));
 }
 
-// A gradient written after one further along is moved to just before the
-// first entry beyond it: its line deleted and inserted there, one fix.
-TEST(FixIts, ProfileEntryOutOfOrderIsMovedBeforeTheFirstEntryAfterIt) {
-  const std::string body =
-      "pendenza, 0, 0\r\npendenza, 1000, 1\r\npendenza, 5000, 2\r\npendenza, 900, 3\r\n";
-  const CompileResult r = compile(body, "");
-  const std::optional<Fault> f = with_fix(r.log);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(diagnostic_code(*f), "W13");
-  ASSERT_EQ(f->fixes.size(), 1u);
-  const FixIt& x = f->fixes[0];
-  EXPECT_FALSE(x.safe);
-  ASSERT_EQ(x.edits.size(), 2u);
-  EXPECT_EQ(x.edits[0].line, 5);  // before "pendenza, 1000, 1"
-  EXPECT_EQ(x.edits[0].end_line, 5);
-  EXPECT_EQ(x.edits[0].replacement, "pendenza, 900, 3\r\n");
-  EXPECT_EQ(x.edits[1].line, 7);
-  EXPECT_EQ(x.edits[1].column, 1);
-  EXPECT_EQ(x.edits[1].end_line, 8);
-  EXPECT_EQ(x.edits[1].end_column, 1);
-  EXPECT_EQ(x.edits[1].replacement, "");
+// An entry written after one further along is moved to just before the
+// first entry of its kind beyond it: its line deleted and inserted there,
+// one unsure fix. Applied, the entries stand in order and compile clean.
+TEST(FixIts, EntryOutOfOrderIsMovedBeforeTheFirstEntryAfterIt) {
+  const std::string station_a = "stazione, 0, 8, 700, 0,0,0, 1,1,0, 4,1,1, 1, 0,0,0, A\r\n",
+                    station_b = "stazione, 20000, 12, 400, 0,0,0, 1,1,0, 4,1,1, 0, 0,0,0, B\r\n",
+                    station_c = "stazione, 10000, 12, 400, 0,0,0, 1,1,0, 4,1,1, 0, 0,0,0, C\r\n";
+  const struct {
+    const char* what;
+    bool in_line;  // the entries stand in the line description, else in the train's
+    std::string body, code;
+    int inserted_at, deleted_from;  // lines, counted in the whole file
+    std::string fixed_body;
+  } cases[] = {
+      {"a gradient", true,
+       "pendenza, 0, 0\r\npendenza, 1000, 1\r\npendenza, 5000, 2\r\npendenza, 900, 3\r\n", "W13", 5,
+       7, "pendenza, 0, 0\r\npendenza, 900, 3\r\npendenza, 1000, 1\r\npendenza, 5000, 2\r\n"},
+      {"a station", false, "velocita, 0, 100\r\n" + station_a + station_b + station_c, "E22", 4, 5,
+       "velocita, 0, 100\r\n" + station_a + station_c + station_b},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CompileResult r =
+        c.in_line ? compile(c.body, "velocita, 0, 100\r\n") : compile("", c.body);
+    const std::optional<Fault> f = with_fix(r.log);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(diagnostic_code(*f), c.code);
+    ASSERT_EQ(f->fixes.size(), 1u);
+    const FixIt& x = f->fixes[0];
+    EXPECT_FALSE(x.safe);
+    ASSERT_EQ(x.edits.size(), 2u);
+    EXPECT_EQ(x.edits[0].line, c.inserted_at);
+    EXPECT_EQ(x.edits[0].end_line, c.inserted_at);
+    EXPECT_EQ(x.edits[1].line, c.deleted_from);
+    EXPECT_EQ(x.edits[1].column, 1);
+    EXPECT_EQ(x.edits[1].end_line, c.deleted_from + 1);
+    EXPECT_EQ(x.edits[1].end_column, 1);
+    EXPECT_EQ(x.edits[1].replacement, "");
 
-  // Applied, the entries stand in order and compile without the warning.
-  const std::string line_text = line_start + body + "[fine]\r\n";
-  const FixedText fixed = apply_fixes(line_text, all_fixes(r.log, "L_linea.txt", false));
-  EXPECT_EQ(fixed.content, line_start +
-                               "pendenza, 0, 0\r\npendenza, 900, 3\r\npendenza, 1000, 1\r\n"
-                               "pendenza, 5000, 2\r\n[fine]\r\n");
-  const CompileResult again =
-      compile_descriptions({{"L_linea.txt", fixed.content},
-                            {"L_1-.txt", train_start + "velocita, 0, 100\r\n[fine]\r\n"},
-                            "L",
-                            "1",
-                            1,
-                            true});
-  for (const Fault& f : again.log.in_order()) ADD_FAILURE() << diagnostic_code(f) << f.message;
+    const std::string start = c.in_line ? line_start : train_start;
+    const FixedText fixed =
+        apply_fixes(start + c.body + "[fine]\r\n",
+                    all_fixes(r.log, c.in_line ? "L_linea.txt" : "L_1-.txt", false));
+    EXPECT_EQ(fixed.content, start + c.fixed_body + "[fine]\r\n");
+    const CompileResult again =
+        c.in_line ? compile(c.fixed_body, "velocita, 0, 100\r\n") : compile("", c.fixed_body);
+    for (const Fault& d : again.log.in_order()) ADD_FAILURE() << diagnostic_code(d) << d.message;
+  }
 }
 
 FixIt one_edit(int line, int column, int end_line, int end_column, std::string text,

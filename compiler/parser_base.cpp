@@ -107,8 +107,10 @@ void ParserBase::warn_markers_lost(const CellOrigins::CellOrigin* earlier,
                                    const char* what) {
   std::string where;
   for (size_t i = 0; i < cells.size(); ++i) {
-    where += (i == 0 ? "" : i + 1 == cells.size() ? " and " : ", ") + std::to_string(cells[i]) +
-             " (" + std::to_string(int64_t{cells[i]} * 50) + " m)";
+    where += (i == 0                  ? ""
+              : i + 1 == cells.size() ? " and "
+                                      : ", ") +
+             std::to_string(cells[i]) + " (" + std::to_string(int64_t{cells[i]} * 50) + " m)";
   }
   const std::string plural = cells.size() == 1 ? "cell " : "cells ";
   if (earlier == nullptr) {
@@ -212,15 +214,19 @@ void ParserBase::given_again(const char* key, const Field& key_field) {
   given_.emplace_back(key, key_field);
 }
 
-void ParserBase::step_out_of_order(const char* what, const char* unit, int32_t pos, int64_t value,
-                                   const Field& where, double cella, int64_t cursor, int64_t kept,
-                                   const StepInForce& before) {
+void ParserBase::entry_in_order(const char* what, int32_t pos, int line) {
   auto profile = std::find_if(profile_entries_.begin(), profile_entries_.end(),
                               [&](const auto& e) { return e.first == what; });
   if (profile == profile_entries_.end())
     profile = profile_entries_.insert(profile_entries_.end(), {what, {}});
   if (profile->second.empty() || pos > profile->second.back().first)
-    profile->second.emplace_back(pos, where.line);
+    profile->second.emplace_back(pos, line);
+}
+
+void ParserBase::step_out_of_order(const char* what, const char* unit, int32_t pos, int64_t value,
+                                   const Field& where, double cella, int64_t cursor, int64_t kept,
+                                   const StepInForce& before) {
+  entry_in_order(what, pos, where.line);
   if (cella > static_cast<double>(cursor) || cursor <= 0 || value == before.value) return;
   const std::vector<FixIt> move = move_before_later(what, pos, where.line);
   const int64_t starts = cursor + kept;
@@ -278,6 +284,24 @@ std::string stripped(std::string_view s) {
 
 }  // namespace
 
+std::vector<FixIt> ParserBase::left_over_fix(const Field& first) const {
+  const FieldReader::LineSpan line = r_.line_span(first.line);
+  const size_t comma = r_.bytes(line.start, first.start).rfind(',');
+  if (comma == std::string_view::npos) return {};
+  size_t end = line.next;
+  while (end > first.start && (r_.bytes(end - 1, end) == "\n" || r_.bytes(end - 1, end) == "\r"))
+    --end;
+  const size_t from = line.start + comma;
+  // Safe when what goes holds numbers only: no key, label or hyphen in it
+  // counts in the compile, so the compile stays as it is.
+  const std::string_view rest = r_.bytes(from, end);
+  const bool numbers_only = rest.find_first_not_of(",0123456789+-. \t") == std::string_view::npos &&
+                            rest.find('-') == std::string_view::npos;
+  return {FixIt{"remove the values left over, \"" + quote(std::string(rest)) + "\"",
+                numbers_only,
+                {r_.edit(from, end, "")}}};
+}
+
 void ParserBase::unrecognised(const std::string& field, const Field& dove,
                               std::span<const std::string_view> names) {
   const std::string f = stripped(field);
@@ -286,9 +310,10 @@ void ParserBase::unrecognised(const std::string& field, const Field& dove,
   if (dove.numero > 1) {
     if (dove.line != entry_line_) return;  // a value of an entry that was not recognised
     warned_line_ = dove.line;
-    avviso(2, dove,
-           "value \"" + quote(f) +
-               "\" is left over after the entry: it is read as a key, and skipped");
+    avviso(
+        2, dove,
+        "value \"" + quote(f) + "\" is left over after the entry: it is read as a key, and skipped",
+        {}, left_over_fix(dove));
     return;
   }
   const unsigned char c0 = static_cast<unsigned char>(f[0]);

@@ -69,6 +69,9 @@ class ParserBase {
   // values left over when it follows a recognised entry on its line.
   void unrecognised(const std::string& field, const Field& dove,
                     std::span<const std::string_view> names);
+  // The values left over on a line from its field `first` on, deleted with
+  // the comma before them.
+  std::vector<FixIt> left_over_fix(const Field& first) const;
   // A key field that opens its line with "#", "//" or ";" (`parole`: the
   // key words of the section).
   void foreign_comment(const std::string& field, const Field& dove,
@@ -132,8 +135,11 @@ class ParserBase {
   // author may have meant another position); none when no earlier entry
   // lies after it or the line has no line end.
   std::vector<FixIt> move_before_later(const char* what, int32_t pos, int line) const;
-  // The profile entries read so far that lie after every entry of their
-  // profile above them, by profile: position and line.
+  // An entry of `what` (a profile, or "station") at `pos` on `line`: kept
+  // when it lies after every entry of its kind above it.
+  void entry_in_order(const char* what, int32_t pos, int line);
+  // The entries read so far that lie after every entry of their kind above
+  // them, by kind: position and line.
   std::vector<std::pair<std::string, std::vector<std::pair<int32_t, int>>>> profile_entries_;
 
   // The next field as a station name or board text (`what`), which the

@@ -463,7 +463,10 @@ class TrainParser : ParserBase {
 
     const Placement e = place(dove, "station", [&] { return place_station(p_, k_, lunghezza, b); });
     switch (e.codice) {
-      case 0: station_at_.push_back(dove); return EntryResult::ahead;
+      case 0:
+        station_at_.push_back(dove);
+        entry_in_order("station", r.progressiva, dove.line);
+        return EntryResult::ahead;
       case 25: r_.fail_at(dove, e.message);
       case 15:  // the range check's fault: the normal end follows
         fault(fault_code::position_beyond_line, r.progressiva, dove, e.message);
@@ -473,6 +476,9 @@ class TrainParser : ParserBase {
         if (!station_at_.empty())
           s_.log.add_note(s_.log.all().size() - 1,
                           {r_.location(station_at_.back()), "the station before it"});
+        // Written before a station above it: moved before the first such.
+        for (FixIt& x : move_before_later("station", r.progressiva, dove.line))
+          s_.log.add_fix(s_.log.all().size() - 1, std::move(x));
         return EntryResult::returned;
       case 10:  // no position; the entry's key stands for it
         fault(fault_code::element_table_full, std::nullopt, key, e.message);

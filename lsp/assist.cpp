@@ -274,12 +274,9 @@ json hover(const HoverTarget& t, const CellOrigins* origins, const KeyDocs& docs
     md = "**" + t.key_name + "** at " + std::to_string(t.metres) + " m: km " + km_text(t.metres) +
          ", cell " + std::to_string(t.cell);
     static constexpr std::pair<CellLayer, const char*> layers[] = {
-        {CellLayer::element, "element"},
-        {CellLayer::velocita, "speed"},
-        {CellLayer::aderenza, "adhesion"},
-        {CellLayer::pendenza, "gradient"},
-        {CellLayer::galleria, "tunnel"},
-        {CellLayer::avviso, "approach markers"}};
+        {CellLayer::element, "element"},   {CellLayer::velocita, "speed"},
+        {CellLayer::aderenza, "adhesion"}, {CellLayer::pendenza, "gradient"},
+        {CellLayer::galleria, "tunnel"},   {CellLayer::avviso, "approach markers"}};
     std::string held;
     if (origins) {
       for (const auto& [layer, name] : layers) {

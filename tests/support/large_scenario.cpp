@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -97,11 +98,14 @@ GeneratedScenario generate_scenario(int32_t lunghezza, int32_t extra_stations) {
   Occupancy occ(last);
 
   // Signals first: cell p/50 + 1, with the two cells before it kept free for
-  // the cab-code cell of the pass.
+  // the cab-code cell of the pass. Their approach markers stand in every
+  // second cell of the 400 m before them.
   std::vector<int32_t>& segnali = g.segnali;
+  std::set<int32_t> signal_markers;
   for (int32_t p = segnali_step; p <= lunghezza; p += segnali_step) {
     const int32_t m = p / 50 + 1;
     occ.take({m, m - 1, m - 2});
+    for (int32_t j = 1; j <= 4; ++j) signal_markers.insert(m - 2 * j);
     segnali.push_back(p);
   }
 
@@ -124,7 +128,9 @@ GeneratedScenario generate_scenario(int32_t lunghezza, int32_t extra_stations) {
 
   // Stations: the first at 0 (type 8, 700 m), centred ones of 400 m spread
   // along the line, the last (type 6, 800 m) in the tail after the line end.
-  // At least 1000 m apart so that 350 m stay between their extents.
+  // At least 1000 m apart so that 350 m stay between their extents; the
+  // approach markers of each (the four cells before its stop) clear of the
+  // signals' markers.
   std::vector<GeneratedStazione>& stazioni = g.stazioni;
   const int32_t how_many = std::min<int32_t>(max_stazioni, lunghezza / 1000) + extra_stations;
   int32_t end_before = INT32_MIN / 2;
@@ -140,7 +146,12 @@ GeneratedScenario generate_scenario(int32_t lunghezza, int32_t extra_stations) {
       const int32_t inizio = st.tipo == 12 ? p - st.l / 2 : p - st.l;
       const int32_t fine = st.tipo == 12 ? p + st.l / 2 : st.tipo == 6 ? p + 150 : p + st.l;
       const int32_t fermata = fine / 50 - 1;
-      if (inizio - 350 < end_before || !occ.free({fermata})) continue;
+      const auto markers_meet = [&] {
+        for (int32_t j = 1; j <= 4; ++j)
+          if (signal_markers.count(fermata - j)) return true;
+        return false;
+      };
+      if (inizio - 350 < end_before || !occ.free({fermata}) || markers_meet()) continue;
       occ.take({fermata});
       stazioni.push_back({p, st.tipo, st.l, fermata});
       end_before = fine;
