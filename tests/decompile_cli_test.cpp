@@ -17,12 +17,7 @@ using Outcome = ProgramOutcome;
 // A working directory with the embedded run's compiled files in "bin".
 class Decompile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(run_program(dir.path(), {"export", "--out", "src"}).status, 0);
-    const Outcome c =
-        run_program(dir / "src", {"compile", linea_txt, treno_txt, "--out", "../bin"});
-    ASSERT_EQ(c.status, 0) << c.err;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(export_and_compile(dir)); }
   TempDir dir;
 };
 

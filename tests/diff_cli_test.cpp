@@ -18,10 +18,7 @@ using Outcome = ProgramOutcome;
 class Diff : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(run_program(dir.path(), {"export", "--out", "src"}).status, 0);
-    const Outcome c =
-        run_program(dir / "src", {"compile", linea_txt, treno_txt, "--out", "../bin"});
-    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_NO_FATAL_FAILURE(export_and_compile(dir));
     fs::create_directory(dir / "new");
     linea = read_bytes(dir / ("src/" + linea_txt));
     treno = read_bytes(dir / ("src/" + treno_txt));

@@ -146,4 +146,14 @@ inline void replace(std::string& text, const std::string& from, const std::strin
   text.replace(i, from.size(), a);
 }
 
+// The embedded scenario exported into `dir`/src and compiled into
+// `dir`/bin, as a user would; fatal failures when either step fails.
+inline void export_and_compile(const TempDir& dir) {
+  using namespace file_scenario;
+  ASSERT_EQ(run_program(dir.path(), {"export", "--out", "src"}).status, 0);
+  const ProgramOutcome c =
+      run_program(dir / "src", {"compile", linea_txt, treno_txt, "--out", "../bin"});
+  ASSERT_EQ(c.status, 0) << c.err;
+}
+
 }  // namespace sc::test
