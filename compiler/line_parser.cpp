@@ -434,6 +434,11 @@ ElementStep LineParser::curva(const Field& key_field) {
     avviso(5, ws,
            "curve starts at " + num(s) + " m, behind the " + num(reached) +
                " m the track plan has reached: " + effect);
+  } else if (l <= 0) {
+    avviso(warning_code::value_rounded, wl,
+           "curve length " + num(l) +
+               " m draws no curve: the track plan runs straight up to its start and goes on "
+               "from there; give a length above 0");
   }
   curve_before_ = true;
   curve_start_before_ = s;
