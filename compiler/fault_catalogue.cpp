@@ -361,12 +361,16 @@ constexpr std::array entries{
               "A field that stands where a key is expected matches no key of its section, so the "
               "entry and its "
               "values are skipped (each value is then tried as a key, too). The message suggests "
-              "the nearest key.",
+              "the nearest key, or says where the key counts when it belongs to another section "
+              "or to the other description.",
               "Keys are recognised by the words they contain; a misspelt key is not an error but "
               "is silently "
-              "skipped.",
-              "Spell the key as the format gives it.", treno, "velocita,    1500,   250",
-              "velocia,    1500,   250", "velocita,    1500,   250", "Fields and entries"},
+              "skipped. In the line description the general keys count only in the general "
+              "section and the element keys only after it.",
+              "Spell the key as the format gives it, in the section or description where it "
+              "counts.",
+              treno, "velocita,    1500,   250", "velocia,    1500,   250",
+              "velocita,    1500,   250", "Fields and entries"},
     CodeEntry{"W2", avviso, "values left over after an entry",
               "An entry has more values than its key reads; the extra values are read as keys of "
               "the next entry.",

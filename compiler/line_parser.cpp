@@ -241,7 +241,13 @@ Generale LineParser::general_entry(const Field& key_field) {
   if (contains(k, "[") && contains(k, "]") && !without_leading_blanks(k).starts_with("-")) {
     return Generale::section_end;
   }
-  if (!recognised) unrecognised(k, key_field, general_names());
+  if (!recognised) {
+    unrecognised(k, key_field, general_names(),
+                 {{line_element_keys,
+                   "a key of the line's elements, which count only after the general section (a "
+                   "label such as \"[pendenze]\" ends it)"},
+                  {train_keys, "a key of the train description"}});
+  }
   return Generale::ahead;
 }
 
@@ -353,7 +359,13 @@ ElementStep LineParser::elemento(const Field& key_field) {
     warned_line_ = key_field.line;
     return ElementStep::ahead;
   }
-  if (!recognised) unrecognised(k, key_field, element_names());
+  if (!recognised) {
+    unrecognised(k, key_field, element_names(),
+                 {{line_general_keys,
+                   "a key of the general section, which ends at the first label after "
+                   "\"[generale]\""},
+                  {train_keys, "a key of the train description"}});
+  }
   return ElementStep::ahead;
 }
 

@@ -554,6 +554,26 @@ TEST(LineParser, KeysInTheWrongSectionAreSkippedWithTheirValues) {
   EXPECT_EQ(l.p.celle[93].tipo, tipo_cella::cartello_indicatore);
   EXPECT_EQ(l.p.celle[93].valore_1, 80);
   EXPECT_EQ(l.p.elementi[80].nome, "(GALLERIA)( Km. 1 )");
+
+  // Each is told where it counts, not taken for a misspelt key.
+  const auto told = [](const Reading& r) {
+    std::vector<std::string> out;
+    for (const Fault& f : r.log.others())
+      out.push_back(diagnostic_code(f) + " " + f.message.substr(0, f.message.find(':')));
+    return out;
+  };
+  const std::string general_key =
+      "is a key of the general section, which ends at the first label after \"[generale]\"";
+  EXPECT_EQ(told(l), (std::vector<std::string>{"W1 \"lunghezza percorso\" " + general_key,
+                                               "W1 \"sfondo tre\" " + general_key}));
+  const Reading g = parse(
+      "[generale]\r\nlunghezza percorso, 1000\r\npendenza, 100, 3\r\nvelocita, 0, 100\r\n"
+      "[pendenze]\r\n[fine]\r\n");
+  EXPECT_EQ(g.p.celle[0].pendenza, 100);  // the gradient of 3 never counted
+  EXPECT_EQ(told(g), (std::vector<std::string>{
+                         "W1 \"pendenza\" is a key of the line's elements, which count only "
+                         "after the general section (a label such as \"[pendenze]\" ends it)",
+                         "W1 \"velocita\" is a key of the train description"}));
 }
 
 TEST(LineParser, IndicationBoardsCountDownFromRecord80) {

@@ -303,7 +303,8 @@ std::vector<FixIt> ParserBase::left_over_fix(const Field& first) const {
 }
 
 void ParserBase::unrecognised(const std::string& field, const Field& dove,
-                              std::span<const std::string_view> names) {
+                              std::span<const std::string_view> names,
+                              std::initializer_list<KeysElsewhere> elsewhere) {
   const std::string f = stripped(field);
   if (f.empty() || dove.line <= 0 || dove.line == warned_line_) return;
   if (contains(f, "[") && contains(f, "]")) return;  // a section label
@@ -319,6 +320,16 @@ void ParserBase::unrecognised(const std::string& field, const Field& dove,
   const unsigned char c0 = static_cast<unsigned char>(f[0]);
   if (std::isdigit(c0) || c0 == '-' || c0 == '+') return;  // values, not a key
   warned_line_ = dove.line;
+  for (const KeysElsewhere& e : elsewhere) {
+    for (const DescriptionKey& k : e.keys) {
+      if (!holds_key(k, f)) continue;
+      avviso(1, dove,
+             "\"" + quote(f) + "\" is " + e.what +
+                 ": here it counts for nothing, and the entry "
+                 "is skipped");
+      return;
+    }
+  }
   const std::string lower = lowercase_1252(f);
   std::string_view best;
   size_t best_d = SIZE_MAX;

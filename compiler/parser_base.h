@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "compiler/celle.h"
+#include "compiler/description_keys.h"
 #include "compiler/fault_codes.h"
 #include "compiler/field_reader.h"
 #include "compiler/sources.h"
@@ -67,8 +69,16 @@ class ParserBase {
   // A field where a key was expected that no key of the section matches:
   // an unknown key when it opens its line (with the nearest of `names`),
   // values left over when it follows a recognised entry on its line.
+  // `elsewhere`: the keys that count in another part of the descriptions,
+  // each with what it says of them ("a key of the train description"): a
+  // field holding one is told so rather than suggested a near key.
+  struct KeysElsewhere {
+    std::span<const DescriptionKey> keys;
+    const char* what;
+  };
   void unrecognised(const std::string& field, const Field& dove,
-                    std::span<const std::string_view> names);
+                    std::span<const std::string_view> names,
+                    std::initializer_list<KeysElsewhere> elsewhere = {});
   // The values left over on a line from its field `first` on, deleted with
   // the comma before them.
   std::vector<FixIt> left_over_fix(const Field& first) const;

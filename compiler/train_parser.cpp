@@ -118,7 +118,11 @@ class TrainParser : ParserBase {
       const EntryResult e = (this->*action(static_cast<TrainKey>(i)))(dove);
       if (e != EntryResult::ahead) return e;
     }
-    if (!recognised) unrecognised(f, dove, key_names());
+    if (!recognised) {
+      unrecognised(f, dove, key_names(),
+                   {{line_general_keys, "a key of the line description"},
+                    {line_element_keys, "a key of the line description"}});
+    }
     return EntryResult::ahead;
   }
 
