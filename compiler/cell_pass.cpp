@@ -27,6 +27,7 @@ class ModelCells {
 
   void lower_code(int32_t c) {
     Cella& x = cella(c);
+    if (x.valore_1 > code_speed_step) told_lowered(c, x.valore_1);
     x.valore_1 = static_cast<int16_t>(minimo(code_speed_step, x.valore_1));
   }
 
@@ -51,6 +52,27 @@ class ModelCells {
 
  private:
   Cella& cella(int32_t c) { return p_.celle.at(static_cast<size_t>(c)); }
+
+  // The author's cab-code cell c, of `speed`, lowered for the signal just
+  // after it: a warning at the cab-code entry, a note at the signal.
+  void told_lowered(int32_t c, int16_t speed) {
+    const CellOrigins::CellOrigin* code = log_.origins.at(c);
+    if (!code) return;
+    const int32_t m = c + 1 <= last() && type(c + 1) == tipo_cella::segnale ? c + 1 : c + 2;
+    std::vector<Note> notes;
+    if (const CellOrigins::CellOrigin* signal = log_.origins.at(m))
+      notes.push_back({signal->where, "the signal, placed here"});
+    log_.avviso(warning_code::value_rounded, code->where,
+                "cab-code speed " + std::to_string(speed) + " km/h is lowered to " +
+                    std::to_string(code_speed_step) +
+                    " km/h: the cell stands just before the "
+                    "signal in cell " +
+                    std::to_string(m) +
+                    ", which lies within 1000 m before a restriction's warning board, and "
+                    "the compiler gives that cell 180 km/h when the cells before the signal "
+                    "hold no free one",
+                std::move(notes));
+  }
 
   Percorso& p_;
   FaultLog& log_;

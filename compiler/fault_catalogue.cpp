@@ -487,19 +487,21 @@ constexpr std::array entries{
               "A description ends at the end of its file; labels only make it readable.",
               "Delete the entries after \"[fine]\", or move the label after them.", treno,
               "[codici]", "[fine]", "[codici]", "Values stored otherwise than written"},
-    CodeEntry{"W16", avviso, "value rounded, clamped or dropped",
-              "A value is stored otherwise than written by a rule of its field: a speed that is no "
-              "multiple of 5 km/h, a station time whose minutes or seconds lie outside 0 to 59, a "
-              "cut-off speed below 0, a restriction so short that it ends in its own start cell, a "
-              "curve of no length.",
-              "Speeds are stored in steps of 5 km/h (halves to even); a station time as seconds "
-              "from midnight; a cut-off speed of 0 or below as a code without speed; a "
-              "restriction's end cell is written first, so a start cell in the same place takes "
-              "it over; a curve draws as many metres as its length.",
-              "Give the value as the field stores it (a restriction long enough to end in a later "
-              "cell, a curve longer than 0).",
-              treno, "velocita,    1500,   250", "velocita,    1500,   248",
-              "velocita,    1500,   250", "Values stored otherwise than written"},
+    CodeEntry{
+        "W16", avviso, "value rounded, clamped or dropped",
+        "A value is stored otherwise than written by a rule of its field: a speed that is no "
+        "multiple of 5 km/h, a station time whose minutes or seconds lie outside 0 to 59, a "
+        "cut-off speed below 0 (or above 180 just before a signal near a restriction, where the "
+        "compiler lowers it), a restriction so short that it ends in its own start cell, a "
+        "curve of no length.",
+        "Speeds are stored in steps of 5 km/h (halves to even); a station time as seconds "
+        "from midnight; a cut-off speed of 0 or below as a code without speed; a "
+        "restriction's end cell is written first, so a start cell in the same place takes "
+        "it over; a curve draws as many metres as its length.",
+        "Give the value as the field stores it (a restriction long enough to end in a later "
+        "cell, a curve longer than 0).",
+        treno, "velocita,    1500,   250", "velocita,    1500,   248", "velocita,    1500,   250",
+        "Values stored otherwise than written"},
     CodeEntry{
         "W17", avviso, "entry replaced by a later one",
         "A later entry replaces this one's values: a general value given twice (the later "
