@@ -101,6 +101,64 @@ TEST_F(FormatDoc, ExamplesFormAScenarioThatCompilesWithoutFaultAsThePageSays) {
   EXPECT_EQ(p.celle[100].galleria, 1);
 }
 
+// The recipes (the blocks marked `line recipe` and `train recipe`),
+// compiled together on a 30 km line, put into the cells what their text
+// says, with no diagnostic at all.
+TEST_F(FormatDoc, RecipesPutInTheCellsWhatTheirTextSays) {
+  std::vector<std::string> l{"[generale]", "lunghezza percorso,    30000", "[pendenze]",
+                             "pendenza,   0,    0"};
+  std::vector<std::string> t{"[generale]", "aderenza,   0,    100", "velocita,   0,    160"};
+  const std::vector<std::string> line_recipes = examples(doc, "line recipe"),
+                                 train_recipes = examples(doc, "train recipe");
+  ASSERT_EQ(line_recipes.size(), 2u);
+  ASSERT_EQ(train_recipes.size(), 4u);
+  l.insert(l.end(), line_recipes.begin(), line_recipes.end());
+  t.insert(t.end(), train_recipes.begin(), train_recipes.end());
+  l.push_back("[fine]");
+  t.push_back("[fine]");
+  const CompileResult r = compile_descriptions(
+      {{"Ricetta_linea.txt", crlf(l)}, {"Ricetta_1-.txt", crlf(t)}, "Ricetta", "1", 1, true});
+  for (const Fault& f : r.log.in_order()) ADD_FAILURE() << diagnostic_code(f) << ": " << f.message;
+  const auto cell = [&](int i) { return r.model.celle.at(static_cast<size_t>(i)); };
+
+  // A tunnel with its entry board.
+  EXPECT_EQ(cell(79).tipo, tipo_cella::cartello_indicatore);
+  EXPECT_EQ(cell(79).valore_1, 80);
+  EXPECT_EQ(cell(79).galleria, 0);
+  for (int i = 80; i <= 129; ++i) EXPECT_EQ(cell(i).galleria, 1) << i;
+  EXPECT_EQ(cell(130).galleria, 0);
+  for (int i : {83, 87, 91}) EXPECT_EQ(cell(i).tipo, tipo_cella::marca_galleria) << i;
+
+  // A restriction, its warning board, approach and cab-code cells.
+  EXPECT_EQ(cell(217).tipo, tipo_cella::avviso_rallentamento);
+  EXPECT_EQ(cell(217).valore_1, 60);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(cell(216 - i).tipo, tipo_cella::approccio_rallentamento);
+    EXPECT_EQ(cell(216 - i).valore_1, i + 1);
+  }
+  EXPECT_EQ(cell(241).tipo, tipo_cella::inizio_rallentamento);
+  EXPECT_EQ(cell(261).tipo, tipo_cella::fine_rallentamento);
+  EXPECT_EQ(cell(241).valore_3, 1);
+  for (int i : {223, 230, 236}) {
+    EXPECT_EQ(cell(i).tipo, tipo_cella::codice) << i;
+    EXPECT_EQ(cell(i).valore_1, 180) << i;
+  }
+
+  // A station stop, its markers, and the departure signal's markers clear
+  // of them.
+  EXPECT_EQ(cell(403).tipo, tipo_cella::fermata);
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(cell(403 - j).avviso, 80 + j) << j;
+  EXPECT_EQ(cell(411).tipo, tipo_cella::segnale);
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(cell(411 - 2 * j).avviso, 80 + j) << j;
+
+  // A signal's digits.
+  const Cella s = cell(71);
+  EXPECT_EQ(s.tipo, tipo_cella::segnale);
+  EXPECT_EQ(std::vector<int>({s.valore_1, s.valore_2, s.valore_3, s.valore_4, s.tempo}),
+            std::vector<int>({42, 11, 11, 8, 0}));
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(cell(71 - 2 * j).avviso, 80 + j) << j;
+}
+
 TEST_F(FormatDoc, EveryKeyHasAnExampleAndAHeading) {
   // Every key the parsers know, and both sides of a curve.
   const auto names = [](std::initializer_list<std::span<const DescriptionKey>> tables) {
