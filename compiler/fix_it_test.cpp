@@ -76,6 +76,8 @@ TEST(FixIts, EachFixableMistakeSuggestsItsEdit) {
        18, "", true},
       {"values left over with a word among them", "", "sabbia, 300, 20, rosso\r\n", "W2",
        "L_1-.txt", 2, 12, 2, 23, "", false},
+      {"a remark after a number, past the blank that ended it", "", "sabbia,    300  # citta\r\n",
+       "W2", "L_1-.txt", 2, 15, 2, 24, "", false},
       {"an adhesion past its byte", "", "aderenza, 0, 300\r\n", "W10", "L_1-.txt", 2, 14, 2, 17,
        "255", false},
       {"a negative adhesion", "", "aderenza, 0, -7\r\n", "W10", "L_1-.txt", 2, 14, 2, 16, "0",

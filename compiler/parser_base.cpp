@@ -286,12 +286,20 @@ std::string stripped(std::string_view s) {
 
 std::vector<FixIt> ParserBase::left_over_fix(const Field& first) const {
   const FieldReader::LineSpan line = r_.line_span(first.line);
-  const size_t comma = r_.bytes(line.start, first.start).rfind(',');
-  if (comma == std::string_view::npos) return {};
+  if (first.start < line.start || first.start > line.next) return {};
+  // From the end of the value before: the comma after it, or the blanks
+  // that ended it (a number ends at a blank).
+  size_t from = first.start;
+  const auto blank = [&](size_t i) {
+    const std::string_view b = r_.bytes(i, i + 1);
+    return b == " " || b == "\t";
+  };
+  while (from > line.start && blank(from - 1)) --from;
+  if (from > line.start && r_.bytes(from - 1, from) == ",") --from;
+  if (from == line.start) return {};
   size_t end = line.next;
   while (end > first.start && (r_.bytes(end - 1, end) == "\n" || r_.bytes(end - 1, end) == "\r"))
     --end;
-  const size_t from = line.start + comma;
   // Safe when what goes holds numbers only: no key, label or hyphen in it
   // counts in the compile, so the compile stays as it is.
   const std::string_view rest = r_.bytes(from, end);

@@ -1,5 +1,7 @@
 #include "compiler/text_1252.h"
 
+#include "format/compiled_decode.h"
+
 namespace sc {
 
 char lower_1252(char c) {
@@ -105,12 +107,11 @@ bool utf8_multibyte(std::string_view s, size_t* first) {
 
 int byte_1252(uint32_t codice) {
   if (codice < 0x80 || (codice >= 0xA0 && codice <= 0xFF)) return static_cast<int>(codice);
-  static constexpr uint16_t from_80[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  for (int i = 0; i < 32; ++i) {
-    if (from_80[i] != 0 && from_80[i] == codice) return 0x80 + i;
+  // 0x80 to 0x9F, the five unassigned bytes (whose C1 value is no
+  // Windows-1252 character) left out.
+  for (int b = 0x80; b < 0xA0; ++b) {
+    const char32_t cp = code_point_1252(static_cast<unsigned char>(b));
+    if (cp >= 0xA0 && cp == codice) return b;
   }
   return -1;
 }

@@ -39,17 +39,20 @@ std::string utf8_showable_from_1252(std::string_view text) {
   return out;
 }
 
-std::string utf8_from_1252(std::string_view text) {
+char32_t code_point_1252(unsigned char b) {
   // Code points of 0x80 to 0x9F; the five unassigned bytes keep their C1 value.
   static constexpr char32_t high[32] = {
       0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
       0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return b >= 0x80 && b < 0xA0 ? high[b - 0x80] : b;
+}
+
+std::string utf8_from_1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    const char32_t cp = (b >= 0x80 && b < 0xA0) ? high[b - 0x80] : b;
+    const char32_t cp = code_point_1252(static_cast<unsigned char>(ch));
     if (cp < 0x80) {
       out += static_cast<char>(cp);
     } else if (cp < 0x800) {

@@ -44,6 +44,9 @@ size_t max_bytes(CompiledKind tipo);
 
 // Windows-1252 text (the compiled names) as UTF-8.
 std::string utf8_from_1252(std::string_view text);
+// The code point of one Windows-1252 byte; the five bytes the encoding
+// leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their C1 value.
+char32_t code_point_1252(unsigned char byte);
 
 // The same for a terminal: the control characters (below 0x20, 0x7F, and
 // the five bytes Windows-1252 leaves unassigned, which would become C1

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "compiler/text_1252.h"
+#include "format/compiled_decode.h"
 
 namespace sc::lsp {
 namespace {
@@ -37,21 +38,6 @@ size_t utf8_length(std::string_view s, size_t i) {
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return n;
-}
-
-// The code point of each Windows-1252 byte; the five bytes it leaves
-// undefined stand for the code points of their own number.
-const std::array<uint32_t, 256>& code_points_1252() {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t b = 0; b < 256; ++b) t[b] = b;
-    for (uint32_t cp = 0x100; cp < 0x2200; ++cp) {
-      const int b = byte_1252(cp);
-      if (b >= 0x80 && b < 0xA0) t[static_cast<size_t>(b)] = cp;
-    }
-    return t;
-  }();
-  return table;
 }
 
 void append_utf8(std::string& s, uint32_t cp) {
@@ -128,7 +114,6 @@ DiskEncoding disk_encoding(std::string_view bytes) {
 std::string encode(std::string_view utf8, DiskEncoding e) {
   if (e == DiskEncoding::utf8) return std::string(utf8);
   if (e == DiskEncoding::utf8_bom) return std::string(bom) + std::string(utf8);
-  const auto& table = code_points_1252();
   std::string s;
   s.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -140,7 +125,8 @@ std::string encode(std::string_view utf8, DiskEncoding e) {
     }
     const uint32_t cp = read_utf8(utf8, i).codice;
     int b = byte_1252(cp);
-    if (b < 0 && cp >= 0x80 && cp < 0xA0 && table[cp] == cp) b = static_cast<int>(cp);
+    if (b < 0 && cp >= 0x80 && cp < 0xA0 && code_point_1252(static_cast<unsigned char>(cp)) == cp)
+      b = static_cast<int>(cp);
     s += b < 0 ? '?' : static_cast<char>(b);
     i += k;
   }
@@ -150,10 +136,9 @@ std::string encode(std::string_view utf8, DiskEncoding e) {
 std::string decode(std::string_view bytes, DiskEncoding e) {
   if (e == DiskEncoding::utf8_bom && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(3);
   if (e != DiskEncoding::windows_1252) return std::string(bytes);
-  const auto& table = code_points_1252();
   std::string s;
   s.reserve(bytes.size());
-  for (const char c : bytes) append_utf8(s, table[static_cast<unsigned char>(c)]);
+  for (const char c : bytes) append_utf8(s, code_point_1252(static_cast<unsigned char>(c)));
   return s;
 }
 

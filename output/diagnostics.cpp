@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/text_1252.h"
+#include "format/compiled_decode.h"
 #include "output/terminal_text.h"
 
 namespace sc {
@@ -195,8 +196,8 @@ size_t write_text_diagnostics(const FaultLog& log, const DiagnosticStyle& stile,
 
 std::string json_string(const std::string& t) {
   // Valid UTF-8 passes as it is; any other byte beyond ASCII (a
-  // Windows-1252 text) is written as the code point of the same number, so
-  // the output is valid JSON whatever the file held.
+  // Windows-1252 text) is written as the code point Windows-1252 gives it
+  // (0x92 as U+2019), so the output is valid JSON whatever the file held.
   bool ascii = true;
   for (const char ch : t) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
   const bool utf8 = !ascii && utf8_multibyte(t);
@@ -216,7 +217,7 @@ std::string json_string(const std::string& t) {
           s += b;
         } else if (u >= 0x80 && !utf8) {
           char b[8];
-          std::snprintf(b, sizeof b, "\\u%04x", u);
+          std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(code_point_1252(u)));
           s += b;
         } else {
           s += ch;

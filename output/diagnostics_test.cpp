@@ -196,7 +196,7 @@ FaultLog test_log() {
   FaultLog log;
   log.add(Fault{16, 3500, SourceLocation{"dir/T \"q\".txt", 18, 13, 4, riga_segnale},
                 "taken \\ cell\t\x01"});
-  Fault w{8, std::nullopt, SourceLocation{"T.txt", 13, 5, 2, "...ab", 200}, "replaces \xC0",
+  Fault w{8, std::nullopt, SourceLocation{"T.txt", 13, 5, 2, "...ab", 200}, "replaces \xC0\x92\x81",
           Severity::avviso};
   w.notes.push_back({SourceLocation{"T.txt", 17, 13, 4, riga_segnale}, "placed here"});
   log.add_other(w);
@@ -225,7 +225,9 @@ TEST(Diagnostics, JsonIsOneArrayThatParsesBack) {
   // A column in an excerpt is given in the file's line.
   EXPECT_EQ(j[1]["column"], 202);
   EXPECT_EQ(j[1]["severity"], "warning");
-  EXPECT_EQ(j[1]["message"], "replaces \u00c0");  // a Windows-1252 byte as its code point
+  // Windows-1252 bytes as the code points that encoding gives them (0x92 a
+  // right quotation mark); an unassigned byte (0x81) keeps its own number.
+  EXPECT_EQ(j[1]["message"], "replaces \u00c0\u2019\u0081");
   ASSERT_EQ(j[1]["notes"].size(), 1u);
   EXPECT_EQ(j[1]["notes"][0]["line"], 17);
   EXPECT_EQ(j[1]["notes"][0]["message"], "placed here");
