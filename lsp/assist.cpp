@@ -190,7 +190,7 @@ std::string KeyDocs::form(std::string_view name) const {
 }
 
 json completion(std::string_view text, Position at, PositionEncoding, bool line_description,
-                const KeyDocs& docs) {
+                const KeyDocs& docs, bool snippets) {
   const Place p = place_of(lines_of(text), at.line);
   json items = json::array();
   for (const DescriptionKey& k : keys_at(line_description, p)) {
@@ -201,8 +201,8 @@ json completion(std::string_view text, Position at, PositionEncoding, bool line_
            {"kind", 14},  // keyword
            {"detail", std::to_string(k.values) + (k.values == 1 ? " value" : " values")},
            {"documentation", markdown(docs.of(k.name, k.values, k.positioned))},
-           {"insertText", snippet(w, k, docs)},
-           {"insertTextFormat", 2}});  // snippet
+           {"insertText", snippets ? snippet(w, k, docs) : std::string(w)},
+           {"insertTextFormat", snippets ? 2 : 1}});  // snippet or plain text
     }
   }
   const std::span<const std::string_view> labels =

@@ -43,9 +43,11 @@ std::optional<long long> whole_number(std::string_view field);
 std::string km_text(long long metres);
 
 // The protocol's CompletionItem array for `at` in `text`, a line
-// description when `line_description`, else a train description.
+// description when `line_description`, else a train description. A key
+// comes with its values as snippet placeholders when the editor takes
+// `snippets`, else as the key alone.
 nlohmann::json completion(std::string_view text, Position at, PositionEncoding e,
-                          bool line_description, const KeyDocs& docs);
+                          bool line_description, const KeyDocs& docs, bool snippets);
 
 // What a hover at `at` is on: a key (its documentation), a position value,
 // or nothing.

@@ -171,6 +171,12 @@ json Server::initialize(const json& params) {
     const json w = params.value("capabilities", json::object()).value("window", json::object());
     show_document_ = w.is_object() && w.contains("showDocument") && w["showDocument"].is_object() &&
                      w["showDocument"].value("support", false);
+    // capabilities.textDocument.completion.completionItem.snippetSupport
+    const json* item = &params;
+    for (const char* k : {"capabilities", "textDocument", "completion", "completionItem"})
+      item = item && item->is_object() && item->contains(k) ? &(*item)[k] : nullptr;
+    snippets_ = item && item->is_object() && item->contains("snippetSupport") &&
+                (*item)["snippetSupport"] == true;
   }
   if (offered && offered->is_array()) {
     for (const json& e : *offered) {
@@ -270,7 +276,7 @@ json Server::complete(const json& params) const {
   const auto d = p ? documents_.find(*p) : documents_.end();
   if (d == documents_.end()) return json::array();
   return completion(d->second.text, position_of(params), encoding_,
-                    name_from_linea_file(*p).has_value(), docs_);
+                    name_from_linea_file(*p).has_value(), docs_, snippets_);
 }
 
 json Server::symbols(const json& params) const {

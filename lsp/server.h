@@ -118,6 +118,7 @@ class Server {
   std::map<std::string, std::optional<CellOrigins>> origins_;
   ViewLinks views_;
   bool show_document_ = false;  // the editor can be asked to show a document
+  bool snippets_ = false;       // the editor takes completions as snippets
   long long next_request_ = 0;  // the id of the server's next request to the editor
   // The diagnostics last published, by file: for the explanation of a
   // code on hover, and the lines formatting leaves alone.

@@ -478,7 +478,10 @@ TEST(LanguageServer, CompletionAndHoverExchanges) {
   Scenario sc;
   std::vector<json> sent;
   Server server{[&](const json& m) { sent.push_back(m); }, SC_FORMAT_DOC};
-  server.handle(initialize(1).dump());
+  json init = initialize(1);
+  init["params"]["capabilities"]["textDocument"]["completion"]["completionItem"]["snippetSupport"] =
+      true;
+  server.handle(init.dump());
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0]["result"]["capabilities"]["hoverProvider"], true);
   EXPECT_TRUE(sent[0]["result"]["capabilities"].contains("completionProvider"));
@@ -597,6 +600,37 @@ TEST(LanguageServer, CompletionAndHoverExchanges) {
             << c.name << ": no " << part << " in " << text;
       EXPECT_EQ(result["range"], c.hover_range) << c.name;
     }
+  }
+}
+
+// An editor that does not take snippets (eglot without yasnippet, Neovim's
+// own completion) gets each key alone as plain text, not "${1:P}" to type
+// over.
+TEST(LanguageServer, CompletionWithoutSnippets) {
+  Scenario sc;
+  std::vector<json> sent;
+  Server server{[&](const json& m) { sent.push_back(m); }, SC_FORMAT_DOC};
+  json init = initialize(1);
+  init["params"]["capabilities"]["textDocument"]["completion"]["completionItem"]["snippetSupport"] =
+      false;
+  server.handle(init.dump());
+  const std::string train = dati_treno();
+  server.handle({open(sc.line, dati_linea()).dump(), open(sc.train, train).dump()});
+  json p = place(train, "[segnali]");
+  p["line"] = p["line"].get<size_t>() + 1;
+  p["character"] = 0;
+  sent.clear();
+  server.handle(request(2, "textDocument/completion",
+                        {{"textDocument", {{"uri", uri_of_path(sc.train)}}}, {"position", p}})
+                    .dump());
+  const auto reply =
+      std::find_if(sent.begin(), sent.end(), [](const json& m) { return m.value("id", 0) == 2; });
+  ASSERT_NE(reply, sent.end()) << json(sent).dump();
+  const json& result = (*reply)["result"];
+  ASSERT_FALSE(result.empty());
+  for (const json& item : result) {
+    EXPECT_EQ(item["insertTextFormat"], 1) << item.dump();
+    EXPECT_EQ(item["insertText"], item["label"]) << item.dump();
   }
 }
 
