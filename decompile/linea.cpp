@@ -170,22 +170,54 @@ constexpr int empty_end = -1000;
 
 // A cab-code cell of the consistency pass takes a marker's cell like any
 // other element, so the pass's cells need no telling apart here.
+//
+// Tunnel entries overwrite the kind of the cells an earlier one covered,
+// but never its markers: a marker may stand in the first three cells of a
+// tunnel (or outside any), where no stretch of that tunnel reaches it. Such
+// a marker is placed first, by a marked stretch of its own ending in its
+// cell; the stretches written after it give the cells it covers their kind
+// again (kind 0 outside the tunnels).
 void montagne(const Data& d, LineaDescription& out, Note& note) {
-  const std::vector<Cella>& c = d.celle;
   const int64_t u = d.last_cell();
+  // The cells as the stretches of each tunnel see them: a marker placed
+  // beforehand is taken, as by any later element.
+  std::vector<Cella> c = d.celle;
+  std::vector<bool> restore(c.size(), false);  // cells outside a tunnel covered beforehand
+  constexpr uint8_t placed_before = 0xff;      // no cell type
   std::optional<int64_t> end_before;
+  for (int64_t i = 0, a = 0; i <= u; ++i) {
+    const Cella& x = c[static_cast<size_t>(i)];
+    if (i > 0 && x.galleria != c[static_cast<size_t>(i - 1)].galleria) a = i;
+    if (x.tipo != tipo_cella::marca_galleria || (x.galleria != 0 && i - 3 >= a) || i < 3) continue;
+    out.montagne.push_back(printf_string("montagna,   %lld,  %lld,  11",
+                                         static_cast<long long>(50 * (i - 3)),
+                                         static_cast<long long>(50 * (i + 1))));
+    end_before = 50 * (i + 1);
+    for (int64_t k = i - 3; k <= i; ++k) {
+      if (c[static_cast<size_t>(k)].galleria == 0) restore[static_cast<size_t>(k)] = true;
+    }
+    c[static_cast<size_t>(i)].tipo = placed_before;
+  }
   for (int64_t i = 0; i <= u;) {
     const uint8_t g = c[static_cast<size_t>(i)].galleria;
     if (g == 0) {
       if (c[static_cast<size_t>(i)].tipo == tipo_cella::marca_galleria) {
         note.add(cella_at(i) + ": a tunnel marker outside any tunnel");
       }
-      ++i;
-      continue;
+      if (!restore[static_cast<size_t>(i)]) {
+        ++i;
+        continue;
+      }
     }
     const int64_t a = i;
-    while (i <= u && c[static_cast<size_t>(i)].galleria == g) ++i;
-    for (const Stretch& t : split(c, a, i - 1, note)) {
+    if (g == 0) {
+      while (i <= u && c[static_cast<size_t>(i)].galleria == 0 && restore[static_cast<size_t>(i)])
+        ++i;
+    } else {
+      while (i <= u && c[static_cast<size_t>(i)].galleria == g) ++i;
+    }
+    for (const Stretch& t : g == 0 ? std::vector<Stretch>{{a, i - 1, false}}
+                                   : split(c, a, i - 1, note)) {
       if (t.before > t.last) continue;
       const int64_t inizio = 50 * t.before, fine = 50 * (t.last + 1);
       // A stretch that begins 150 m or less after the end of the entry

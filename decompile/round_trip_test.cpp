@@ -4,8 +4,13 @@
 // descriptions that compile to the same bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
+#include "compiler/fault_catalogue.h"
 #include "decompile/author_generator.h"
 #include "decompile/decompile.h"
 #include "decompile/verify.h"
@@ -24,6 +29,18 @@ std::string round_trip(const Compiled& c, const std::string& linea, const std::s
   return d.difference.value_or("") + "\n" + one_per_line(d.unexplained) + "--- line\n" + linea +
          "--- train\n" + treno + "--- decompiled line\n" + d.linea + "--- decompiled train\n" +
          d.treno;
+}
+
+// The warnings of a compile that say an entry was skipped (an unknown key,
+// a value that cannot be read...): a description that draws one does not
+// say what it was written to say. Warnings that the compile changed a value
+// are what authors write and stay allowed.
+std::string skipped_entries(const Compiled& c) {
+  std::string out;
+  for (size_t i = 0; i < c.warnings.size(); ++i) {
+    if (warning_effect(c.warning_codes[i]) == WarningEffect::skipped) out += c.warnings[i] + "\n";
+  }
+  return out;
 }
 
 // Small descriptions where the order of the entries decides what the
@@ -55,6 +72,7 @@ TEST(RoundTrip, EntriesThatOverwriteOneAnotherComeBackInAnOrderThatWorks) {
   for (const auto& k : cases) {
     const Compiled c = compile_in_memory(linea, k.treno, "Prova", "1", true);
     ASSERT_TRUE(c.written && c.faults.empty()) << k.test_case << "\n" << one_per_line(c.faults);
+    EXPECT_EQ(skipped_entries(c), "") << k.test_case;
     EXPECT_EQ(round_trip(c, linea, k.treno), "") << k.test_case;
   }
 }
@@ -66,7 +84,7 @@ TEST(RoundTrip, AuthorsScenariosComeBackByteForByte) {
   constexpr uint32_t seeds = 300;
 #endif
   Overlaps total;
-  int fault_free = 0, without_plan = 0, failed = 0;
+  int fault_free = 0, without_plan = 0, failed = 0, skipping = 0;
   for (uint32_t seed = 1; seed <= seeds; ++seed) {
     SeededChoices choices(seed);
     AuthorGenerator<SeededChoices> g(choices);
@@ -76,6 +94,12 @@ TEST(RoundTrip, AuthorsScenariosComeBackByteForByte) {
         compile_in_memory(g.linea(), g.treno(), "Linea Prova", std::to_string(seed), with_plan);
     if (!c.written || !c.faults.empty()) continue;
     ++fault_free;
+    // Every entry the generator writes is read: one that is skipped would
+    // leave the round trip with less to do, silently.
+    if (const std::string skipped = skipped_entries(c); !skipped.empty()) {
+      ++skipping;
+      if (skipping <= 3) ADD_FAILURE() << "seed " << seed << ": entries skipped\n" << skipped;
+    }
     without_plan += with_plan ? 0 : 1;
     total += g.overlaps();
     const std::string trouble = round_trip(c, g.linea(), g.treno());
@@ -83,6 +107,7 @@ TEST(RoundTrip, AuthorsScenariosComeBackByteForByte) {
     if (!trouble.empty() && failed <= 3) ADD_FAILURE() << "seed " << seed << ": " << trouble;
   }
   EXPECT_EQ(failed, 0);
+  EXPECT_EQ(skipping, 0);
   // Most of what the generator writes compiles, and every kind of overlap
   // comes up many times in a batch.
   EXPECT_GE(fault_free, static_cast<int>(seeds) / 2);
@@ -102,4 +127,52 @@ TEST(RoundTrip, AuthorsScenariosComeBackByteForByte) {
 }
 
 }  // namespace
+}  // namespace sc::decompile
+
+namespace sc::decompile {
+TEST(Probe, Dump) {
+  const char* env = std::getenv("PROBE_SEEDS");
+  uint32_t from = 1, to = 300;
+  if (env) std::sscanf(env, "%u-%u", &from, &to);
+  std::map<std::string, int> codes;
+  int ff = 0, failed = 0;
+  for (uint32_t seed = from; seed <= to; ++seed) {
+    SeededChoices choices(seed);
+    AuthorGenerator<SeededChoices> g(choices);
+    g.generate();
+    const bool with_plan = seed % 7 != 0;
+    const Compiled c =
+        compile_in_memory(g.linea(), g.treno(), "Linea Prova", std::to_string(seed), with_plan);
+    if (!c.written || !c.faults.empty()) continue;
+    ++ff;
+    std::set<std::string> here(c.warning_codes.begin(), c.warning_codes.end());
+    for (auto& w : here) ++codes[w];
+    const Decompilation d = decompile({c.celle, c.elementi, c.tracciato});
+    const bool ok = d.identical() && d.unexplained.empty();
+    if (!ok) ++failed;
+    std::string ws;
+    for (auto& w : here) ws += w + " ";
+    std::printf("seed %u %s [%s]\n", seed, ok ? "ok" : "FAIL", ws.c_str());
+    if (!ok && std::getenv("PROBE_VERBOSE")) {
+      std::printf("%s\n", d.difference.value_or("").c_str());
+      for (auto& u : d.unexplained) std::printf("  u: %s\n", u.c_str());
+      for (auto& w : c.warnings) std::printf("  w: %s\n", w.c_str());
+    }
+    if (std::getenv("PROBE_DUMP")) {
+      std::string dir = std::string(std::getenv("PROBE_DUMP")) + "/" + std::to_string(seed);
+      std::system(("mkdir -p " + dir).c_str());
+      auto wr = [&](const std::string& n, const std::string& s) {
+        FILE* f = std::fopen((dir + "/" + n).c_str(), "wb");
+        std::fwrite(s.data(), 1, s.size(), f);
+        std::fclose(f);
+      };
+      wr("linea.txt", g.linea());
+      wr("treno.txt", g.treno());
+      wr("dlinea.txt", d.linea);
+      wr("dtreno.txt", d.treno);
+    }
+  }
+  std::printf("fault-free %d failed %d\n", ff, failed);
+  for (auto& [k, v] : codes) std::printf("%s: %d seeds\n", k.c_str(), v);
+}
 }  // namespace sc::decompile
