@@ -282,7 +282,14 @@ void montagne(const Data& d, LineaDescription& out, Note& note) {
       continue;
     }
     for (const Stretch& t : split(c, a, i - 1, note)) {
-      if (t.before <= t.last) entries.add(t.before, t.last, g, t.marks);
+      // A stretch of the tunnel that would begin too late places no marker
+      // in the cells: the same stretch from the last cell one may begin in
+      // gives the cells before it the kind they have already.
+      if (t.before > last_start) {
+        entries.add(last_start, t.last, g, false);
+      } else if (t.before <= t.last) {
+        entries.add(t.before, t.last, g, t.marks);
+      }
     }
   }
 }
