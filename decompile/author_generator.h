@@ -154,12 +154,14 @@ class AuthorGenerator {
     const char* key;
     size_t label;
   };
-  static constexpr Section line_sections[] = {{"curva", 1},    {"pendenza", 2},
-                                              {"montagna", 3}, {"indicatori_vmax", 4},
+  static constexpr Section line_sections[] = {{"curva", 1},
+                                              {"pendenza", 2},
+                                              {"montagna", 3},
+                                              {"indicatori_vmax", 4},
                                               {"cartello_indicatore", 5}};
-  static constexpr Section train_sections[] = {{"aderenza", 1},      {"velocita", 2},
-                                               {"stazione", 3},      {"rallentamento", 4},
-                                               {"segnale", 5},       {"abbattimento", 6}};
+  static constexpr Section train_sections[] = {{"aderenza", 1}, {"velocita", 2},
+                                               {"stazione", 3}, {"rallentamento", 4},
+                                               {"segnale", 5},  {"abbattimento", 6}};
 
   template <size_t N>
   static size_t section_of(const std::string& entry, const Section (&sections)[N]) {
