@@ -2,6 +2,11 @@
 // and its fuzz target: entries in any order, signals, stations, boards and
 // restrictions packed closely so that their markers overlap, tunnels and
 // boards up to the end of the line, kilometre references of every form.
+// The element entries stand under section labels, as authors write them:
+// one closes the general section of the line, and a label naming the
+// section of the next entry stands wherever the kind of entry changes, now
+// and then (labels do nothing after the line's general section, so an entry
+// may well stand under another kind's label).
 // Every entry is chosen so that the description compiles without a fault
 // as far as the placement rules go; the caller compiles it and keeps only
 // the descriptions that do.
@@ -16,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/description_keys.h"
 #include "model/percorso.h"
 #include "model/printf_string.h"
 
@@ -118,7 +124,7 @@ class AuthorGenerator {
                             between(0, 5), between(0, 5), between(0, 9000));
     linea_ += printf_string("ripetizione segnali %d codici,    %d,    %d\r\n", one_in(2) ? 4 : 9,
                             50 * between(0, 100), one_in(5) ? 0 : 50 * between(1, 2000));
-    for (const std::string& e : line) linea_ += e + "\r\n";
+    write_sections(linea_, line, line_sections, true);
     linea_ += "[fine]\r\n";
 
     // Train entries: each placed in the order they will stand in the file,
@@ -126,7 +132,9 @@ class AuthorGenerator {
     std::vector<Entry> train;
     plan_train(train);
     treno_ = "[generale]\r\n";
-    for (const Entry& e : train) treno_ += e.text + "\r\n";
+    std::vector<std::string> texts;
+    for (const Entry& e : train) texts.push_back(e.text);
+    write_sections(treno_, texts, train_sections, false);
     treno_ += "[fine]\r\n";
   }
 
@@ -138,6 +146,51 @@ class AuthorGenerator {
   struct Entry {
     std::string text;
   };
+
+  // The section label of an entry by its key: the label's index in the
+  // labels of its description; 0 (the general section) for a key that has
+  // no section of its own.
+  struct Section {
+    const char* key;
+    size_t label;
+  };
+  static constexpr Section line_sections[] = {{"curva", 1},
+                                              {"pendenza", 2},
+                                              {"montagna", 3},
+                                              {"indicatori_vmax", 4},
+                                              {"cartello_indicatore", 5}};
+  static constexpr Section train_sections[] = {{"aderenza", 1}, {"velocita", 2},
+                                               {"stazione", 3}, {"rallentamento", 4},
+                                               {"segnale", 5},  {"abbattimento", 6}};
+
+  template <size_t N>
+  static size_t section_of(const std::string& entry, const Section (&sections)[N]) {
+    for (const Section& s : sections) {
+      if (entry.rfind(s.key, 0) == 0) return s.label;
+    }
+    return 0;
+  }
+
+  // The entries, each on its line, with section labels among them: on the
+  // line, one always before the first (it closes the general section);
+  // then, where the section of the entries changes, its label one time in
+  // two.
+  template <size_t N>
+  void write_sections(std::string& out, const std::vector<std::string>& entries,
+                      const Section (&sections)[N], bool line) {
+    size_t current = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const size_t next = section_of(entries[i], sections);
+      const bool first = line && i == 0;
+      if (first || (next != 0 && next != current && one_in(2))) {
+        out += std::string(line ? line_section_labels[next != 0 ? next : 1]
+                                : train_section_labels[next]) +
+               "\r\n";
+        current = next;
+      }
+      out += entries[i] + "\r\n";
+    }
+  }
 
   int between(int a, int b) { return c_.between(a, b); }
   bool one_in(int n) { return between(1, n) == 1; }

@@ -168,41 +168,128 @@ std::vector<Stretch> split(const std::vector<Cella>& c, int64_t a, int64_t b, No
 // The end of a tunnel entry that covers no cell, far before the line.
 constexpr int empty_end = -1000;
 
+namespace {
+
+// The tunnel entries in the order written, and the end of the last one.
+class TunnelEntries {
+ public:
+  explicit TunnelEntries(std::vector<std::string>& out) : out_(out) {}
+
+  // Cells `before` to `last` of kind `g` (with markers when `marks`).
+  void add(int64_t before, int64_t last, uint8_t g, bool marks) {
+    const int64_t inizio = 50 * before, fine = 50 * (last + 1);
+    // A stretch that begins 150 m or less after the end of the entry
+    // before it gets kind 3 whatever its entry says. Another kind there
+    // needs an entry before it that ends far away: one that covers no
+    // cell.
+    if (end_before_ && inizio - *end_before_ <= 150 && g != 3) {
+      out_.push_back(printf_string("montagna,   0,  %d,  0", empty_end));
+      end_before_ = empty_end;
+    }
+    const int tipo = marks ? g + 10 : (g <= 10 ? g : g - 256);
+    out_.push_back(printf_string("montagna,   %lld,  %lld,  %d", static_cast<long long>(inizio),
+                                 static_cast<long long>(fine), tipo));
+    end_before_ = fine;
+  }
+
+ private:
+  std::vector<std::string>& out_;
+  std::optional<int64_t> end_before_;
+};
+
+}  // namespace
+
 // A cab-code cell of the consistency pass takes a marker's cell like any
 // other element, so the pass's cells need no telling apart here.
+//
+// Tunnel entries overwrite the kind of the cells an earlier one covered,
+// but never its markers. So the entries come in three rounds:
+// - a marker in the first three cells of a tunnel (or outside any), where
+//   no stretch of that tunnel reaches it: a marked stretch of its own,
+//   ending in its cell;
+// - a tunnel that begins in the last two cells, where no tunnel may begin:
+//   a stretch from the last cell one may begin in, the tunnels at its end
+//   from the last one back;
+// - every tunnel, in the order of the line, from its first cell, giving
+//   the cells the rounds before covered their kind again (kind 0 outside
+//   the tunnels).
 void montagne(const Data& d, LineaDescription& out, Note& note) {
-  const std::vector<Cella>& c = d.celle;
   const int64_t u = d.last_cell();
-  std::optional<int64_t> end_before;
-  for (int64_t i = 0; i <= u;) {
-    const uint8_t g = c[static_cast<size_t>(i)].galleria;
-    if (g == 0) {
-      if (c[static_cast<size_t>(i)].tipo == tipo_cella::marca_galleria) {
-        note.add(cella_at(i) + ": a tunnel marker outside any tunnel");
-      }
+  const int64_t last_start = u - 2;  // the last cell a tunnel may begin in
+  // The cells as the stretches of each tunnel see them: a marker placed
+  // beforehand is taken, as by any later element.
+  std::vector<Cella> c = d.celle;
+  const auto at = [&](int64_t i) -> Cella& { return c[static_cast<size_t>(i)]; };
+  std::vector<bool> restore(c.size(), false);  // cells outside a tunnel covered beforehand
+  const auto cover = [&](int64_t from, int64_t to) {
+    for (int64_t k = std::max<int64_t>(from, 0); k <= to; ++k) {
+      if (at(k).galleria == 0) restore[static_cast<size_t>(k)] = true;
+    }
+  };
+  constexpr uint8_t placed_before = 0xff;  // no cell type
+  TunnelEntries entries(out.montagne);
+  for (int64_t i = 0, a = 0; i <= u; ++i) {
+    if (i > 0 && at(i).galleria != at(i - 1).galleria) a = i;
+    if (at(i).tipo != tipo_cella::marca_galleria || (at(i).galleria != 0 && i - 3 >= a) || i < 3)
+      continue;
+    entries.add(i - 3, i, 1, true);
+    cover(i - 3, i);
+    at(i).tipo = placed_before;
+  }
+  const auto covered = [&](int64_t i) {
+    return at(i).galleria != 0 || restore[static_cast<size_t>(i)];
+  };
+  // The cells after the last a tunnel may begin in, up to the last that a
+  // tunnel covers: a kind that begins there comes from a stretch from that
+  // cell, the last first, so that each one after cuts the one before
+  // short; the cells before that it covers take their kind again below.
+  int64_t tail_from = u + 1;  // the first cell this round gives its kind
+  if (last_start >= 0) {
+    int64_t i = u;
+    while (i > last_start && !covered(i)) --i;
+    bool emitted = false;
+    while (i > last_start) {
+      const uint8_t g = at(i).galleria;
+      int64_t k = i;
+      while (k > 0 && at(k - 1).galleria == g) --k;
+      if (k <= last_start) break;  // a tunnel that begins in time
+      entries.add(last_start, i, g, false);
+      emitted = true;
+      tail_from = k;
+      i = k - 1;
+    }
+    // A kind 0 between (or the tunnel that begins in time, kept as it is).
+    if (emitted || i > last_start) cover(last_start, i);
+  }
+  // Every tunnel as its runs of cells of one kind; cells of kind 0 only
+  // where a round before covered them.
+  for (int64_t i = 0; i < tail_from;) {
+    const uint8_t g = at(i).galleria;
+    if (g == 0 && at(i).tipo == tipo_cella::marca_galleria)
+      note.add(cella_at(i) + ": a tunnel marker outside any tunnel");
+    if (!covered(i)) {
       ++i;
       continue;
     }
     const int64_t a = i;
-    while (i <= u && c[static_cast<size_t>(i)].galleria == g) ++i;
+    while (i < tail_from && at(i).galleria == g && covered(i)) ++i;
+    if (a > last_start) {
+      note.add(cella_at(a) + ": a tunnel that begins in the last two cells");
+      continue;
+    }
+    if (g == 0) {
+      entries.add(a, i - 1, 0, false);
+      continue;
+    }
     for (const Stretch& t : split(c, a, i - 1, note)) {
-      if (t.before > t.last) continue;
-      const int64_t inizio = 50 * t.before, fine = 50 * (t.last + 1);
-      // A stretch that begins 150 m or less after the end of the entry
-      // before it gets kind 3 whatever its entry says. Another kind there
-      // needs an entry before it that ends far away: one that covers no
-      // cell.
-      if (end_before && inizio - *end_before <= 150 && g != 3) {
-        out.montagne.push_back(printf_string("montagna,   0,  %d,  0", empty_end));
-        end_before = empty_end;
+      // A stretch of the tunnel that would begin too late places no marker
+      // in the cells: the same stretch from the last cell one may begin in
+      // gives the cells before it the kind they have already.
+      if (t.before > last_start) {
+        entries.add(last_start, t.last, g, false);
+      } else if (t.before <= t.last) {
+        entries.add(t.before, t.last, g, t.marks);
       }
-      if (t.before > u - 2)
-        note.add(cella_at(t.before) + ": a tunnel that begins in the last two cells");
-      const int tipo = t.marks ? g + 10 : (g <= 10 ? g : g - 256);
-      out.montagne.push_back(printf_string("montagna,   %lld,  %lld,  %d",
-                                           static_cast<long long>(inizio),
-                                           static_cast<long long>(fine), tipo));
-      end_before = fine;
     }
   }
 }

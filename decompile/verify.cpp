@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "compiler/compile_entry.h"
+#include "compiler/fault.h"
 #include "compiler/fault_codes.h"
 #include "decompile/decoders.h"
 #include "decompile/reconstruction.h"
@@ -185,6 +186,11 @@ Compiled compile_in_memory(const std::string& linea, const std::string& treno,
   const Compilation& c = r.compilation;
   Compiled out;
   out.faults = faults_of(r);
+  for (const Fault& f : r.log.others()) {
+    if (f.severity != Severity::avviso) continue;
+    out.warning_codes.push_back(diagnostic_code(f));
+    out.warnings.push_back(out.warning_codes.back() + ": " + f.message);
+  }
   if (c.status != Compilation::Result::pronto) return out;
   out.written = true;
   for (const CompiledFile& f : c.files) {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "compiler/description_keys.h"
 #include "decompile/author_generator.h"
 #include "decompile/verify.h"
 #include "lsp/tokens.h"
@@ -72,12 +71,7 @@ TEST(Formatting, GeneratedScenariosCompileToTheSameBytes) {
     decompile::SeededChoices choices(seed);
     decompile::AuthorGenerator<decompile::SeededChoices> g(choices);
     g.generate();
-    // The generator writes the element entries straight after the general
-    // ones, where the compile skips them as unknown keys (W1): a label
-    // between them has them read.
-    std::string linea = g.linea();
-    const size_t general_end = linea.find("\r\n", linea.find("ripetizione")) + 2;
-    linea.insert(general_end, std::string(line_section_labels[1]) + "\r\n");
+    const std::string& linea = g.linea();
     // Every line but the labels is one whole entry, as the tokens tell it.
     for (const auto& [text, line_description] :
          {std::pair{linea, true}, std::pair{g.treno(), false}}) {
