@@ -40,20 +40,29 @@ void set_machine_format(const std::string& format) { current_format() = format; 
 
 const std::string& machine_format() { return current_format(); }
 
-std::string format_reference_uri() {
+std::string format_reference_path() {
   namespace fs = std::filesystem;
   std::error_code ec;
   try {
-    const fs::path installed = (fs::path(program_dir()) / ".." / "share" / "doc" /
-                                "scenario-compiler" / "docs" / "format.md")
-                                   .lexically_normal();
-    if (fs::is_regular_file(installed, ec)) return path_uri(installed.string());
+    // The program in PREFIX/bin, or a helper in PREFIX/libexec/scenario-compiler.
+    fs::path dir = fs::path(program_dir()).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();  // a trailing "/"
+    const bool helper =
+        dir.filename() == "scenario-compiler" && dir.parent_path().filename() == "libexec";
+    for (const fs::path& prefix : {helper ? dir / ".." / ".." : dir / ".."}) {
+      const fs::path installed =
+          (prefix / "share" / "doc" / "scenario-compiler" / "docs" / "format.md")
+              .lexically_normal();
+      if (fs::is_regular_file(installed, ec)) return installed.string();
+    }
   } catch (const std::exception&) {
     // The program's own folder cannot be told: the copies below.
   }
-  if (fs::is_regular_file(SC_SOURCE_FORMAT_DOC, ec)) return path_uri(SC_SOURCE_FORMAT_DOC);
-  return path_uri(SC_INSTALLED_FORMAT_DOC);
+  if (fs::is_regular_file(SC_SOURCE_FORMAT_DOC, ec)) return SC_SOURCE_FORMAT_DOC;
+  return SC_INSTALLED_FORMAT_DOC;
 }
+
+std::string format_reference_uri() { return path_uri(format_reference_path()); }
 
 int write_machine_report(const std::string& format, const FaultLog& log,
                          const std::vector<ProgramMessage>& own, std::ostream& err, int status) {

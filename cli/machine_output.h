@@ -32,6 +32,10 @@ const std::string& machine_format();
 // program was built from, else where an install under the configured
 // prefix puts it.
 std::string format_reference_uri();
+// The path behind that URI: the installed docs/format.md beside the program
+// (or beside the helper program), else the source tree's when it is there,
+// else where an install puts it.
+std::string format_reference_path();
 
 // The document of `log` and `own` in `format` ("json" or "sarif") written
 // to `err`. Returns `status`, or status_file_not_written when `err` could

@@ -7,7 +7,7 @@
 //   scenario-compiler check LINE TRAIN    the same, writing nothing
 //   scenario-compiler inspect FILE        a compiled file shown as text or JSON
 //   scenario-compiler plot DIR -o OUT     a picture of a compiled scenario
-//   scenario-compiler explain CODE        what a fault or warning code means
+//   scenario-compiler explain CODE|KEY    what a fault or warning code, or a key, means
 //   scenario-compiler decompile DIR       a compiled scenario's descriptions
 //   scenario-compiler diff OLD NEW        what changed between two versions
 //   scenario-compiler lsp                 a language server for an editor
@@ -200,17 +200,21 @@ Command register_explain(CLI::App& app) {
   auto o = std::make_shared<Options>();
   CLI::App* sub = app.add_subcommand(
       "explain",
-      "Explain a fault, warning or note code: what it means, the rule, the fix, an example");
-  sub->add_option("CODE", o->codice, "The code as reported: E16 (or 16), W3, N1")
-      ->type_name("CODE");
+      "Explain a fault, warning or note code (what it means, the rule, the fix, an example), or "
+      "a key of the descriptions (its values, their ranges and what is stored)");
+  sub->add_option("CODE", o->codice,
+                  "The code as reported: E16 (or 16), W3, N1; or a key: segnale, curvad1, "
+                  "\"lunghezza percorso\"")
+      ->type_name("CODE|KEY");
   sub->add_flag("--list", o->listing, "List every code with its title");
   sub->footer(
       "The codes point to sections of docs/format.md, the reference of the description "
-      "format.\n\n" +
+      "format; a key prints its section of that reference.\n\n" +
       exit_statuses_text());
   return {sub, [o] {
             if (!o->codice && !o->listing)
-              return usage_error("explain: give a CODE (such as E16 or W3) or --list");
+              return usage_error(
+                  "explain: give a CODE (such as E16 or W3), a KEY (such as segnale) or --list");
             return cmd_explain(o->codice, o->listing, std::cout, std::cerr);
           }};
 }

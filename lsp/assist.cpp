@@ -57,19 +57,6 @@ Place place_of(const std::vector<std::string_view>& lines, size_t line) {
   return p;
 }
 
-std::string_view section_name(std::string_view key_name, std::string_view md) {
-  // The longest "### " heading the key's name begins with.
-  std::string_view best;
-  size_t at = 0;
-  while ((at = md.find("\n### ", at)) != std::string_view::npos) {
-    at += 5;
-    const size_t end = md.find('\n', at);
-    const std::string_view h = md.substr(at, end == std::string_view::npos ? md.npos : end - at);
-    if (key_name.starts_with(h) && h.size() > best.size()) best = h;
-  }
-  return best;
-}
-
 // The value names of an entry's form "key, A, B, C": "A", "B", "C".
 std::vector<std::string> value_names(std::string_view form) {
   std::vector<std::string> out;
@@ -159,34 +146,6 @@ std::string km_text(long long metres) {
   std::string frac = std::to_string(a % 1000);
   frac.insert(0, 3 - frac.size(), '0');
   return (metres < 0 ? "-" : "") + std::to_string(a / 1000) + "." + frac;
-}
-
-std::string_view KeyDocs::section(std::string_view name) const {
-  const std::string_view md = format_md_;
-  const std::string_view h = section_name(name, md);
-  if (h.empty()) return {};
-  const size_t start = static_cast<size_t>(h.data() - md.data()) + h.size();
-  size_t end = md.find("\n#", start);
-  if (end == std::string_view::npos) end = md.size();
-  return trimmed(md.substr(start, end - start));
-}
-
-std::string KeyDocs::of(std::string_view name, int values, bool positioned) const {
-  const std::string_view s = section(name);
-  if (!s.empty()) return std::string(s);
-  std::string out = "`" + std::string(name) + "`: " + std::to_string(values) +
-                    (values == 1 ? " value" : " values");
-  if (positioned) out += ", the first a position along the line in metres";
-  return out + ".";
-}
-
-std::string KeyDocs::form(std::string_view name) const {
-  const std::string_view s = section(name);
-  const size_t open = s.find('`');
-  if (open == std::string_view::npos || s.substr(open).starts_with("```")) return "";
-  const size_t close = s.find('`', open + 1);
-  if (close == std::string_view::npos) return "";
-  return std::string(s.substr(open + 1, close - open - 1));
 }
 
 json completion(std::string_view text, Position at, PositionEncoding, bool line_description,

@@ -11,29 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/key_docs.h"
 #include "compiler/description_keys.h"
 #include "compiler/fault.h"
 #include "lsp/text.h"
 
 namespace sc::lsp {
-
-// The documentation of the keys: the sections of docs/format.md (its text,
-// empty when it cannot be had: each key then says what its table knows).
-class KeyDocs {
- public:
-  explicit KeyDocs(std::string format_md = "") : format_md_(std::move(format_md)) {}
-  // The section of the format text that describes the key named `name`
-  // ("progressiva chilometrica" for "progressiva chilometrica due"), or
-  // the key's values from its table.
-  std::string of(std::string_view name, int values, bool positioned) const;
-  // The first code span of that section ("segnale, P, SX, ..."): the
-  // entry's values in order; empty when there is none.
-  std::string form(std::string_view name) const;
-
- private:
-  std::string_view section(std::string_view name) const;
-  std::string format_md_;
-};
 
 // A whole number as the reader takes it: an optional minus sign and
 // digits, nothing else in the field but blanks around it; nothing when it

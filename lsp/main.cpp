@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/machine_output.h"
 #include "cli/shared_inputs.h"
 #include "lsp/message_reader.h"
 #include "lsp/server.h"
@@ -57,15 +58,6 @@ bool write_all(const std::string& s) {
 
 // docs/format.md of the source tree the program was built from, when it is
 // still there.
-std::string format_doc() {
-#ifdef SC_SOURCE_DIR
-  const std::string p = std::string(SC_SOURCE_DIR) + "/docs/format.md";
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(p, ec)) return p;
-#endif
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +89,7 @@ int main(int argc, char** argv) {
           output_lost =
               !write_all("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
       },
-      format_doc());
+      sc::format_reference_path());
   sc::lsp::MessageReader reader;
   std::vector<char> buffer(64 * 1024);
   for (;;) {

@@ -78,12 +78,7 @@ std::string uri_of_path(std::string_view path) {
 }
 
 Server::Server(Send send, std::string format_doc)
-    : send_(std::move(send)), format_doc_(std::move(format_doc)) {
-  if (!format_doc_.empty()) {
-    const DescriptionText t = read_description(format_doc_);
-    docs_ = KeyDocs(t.bytes.value_or(""));
-  }
-}
+    : send_(std::move(send)), format_doc_(std::move(format_doc)) {}
 
 void Server::reply(const json& id, json result) {
   send_({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});

@@ -187,20 +187,41 @@ TEST(Explain, PrintsTheMeaningRuleFixAndExampleOfACode) {
   EXPECT_EQ(explain({"e16"}).out, e.out);
 }
 
+// A key prints its section of the format reference built into the
+// program: the longest heading the key begins with, the part it stands in.
+TEST(Explain, AKeyPrintsItsSectionOfTheFormatReference) {
+  const struct {
+    std::string key, first_lines, holds;
+  } cases[] = {
+      {"segnale", "segnale (Train description)\n\n`segnale, P, SX, S1, S2, S3, RAPP,",
+       "| `valore_4` | RAPP × 10 + SX × 3 + DX |"},
+      {"curvad1", "curva (Line description)\n\n`curvaXN, S, L`", "| 6 | about 333 m |"},
+      {"progressiva chilometrica due", "progressiva chilometrica (Line description)\n",
+       "must be multiples of 50 (E2)"},
+  };
+  for (const auto& c : cases) {
+    const test::ProgramOutcome e = explain({c.key});
+    EXPECT_EQ(e.status, 0) << c.key << e.err;
+    EXPECT_EQ(e.err, "");
+    EXPECT_TRUE(e.out.starts_with(c.first_lines)) << e.out.substr(0, 200);
+    EXPECT_NE(e.out.find(c.holds), std::string::npos) << c.key;
+    EXPECT_EQ(e.out.find("\n### "), std::string::npos) << "one section only: " << c.key;
+  }
+}
+
 TEST(Explain, UnknownOrMissingCodeIsAUsageError) {
+  const std::string unknown_tail =
+      "\"; codes are written E16 (or 16), W3, N1, keys as in the descriptions (segnale, curvad1); "
+      "'scenario-compiler explain --list' lists the codes\n";
   const struct {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"E14"},
-       "scenario-compiler: explain: unknown code \"E14\"; codes are written E16 (or 16), W3, N1; "
-       "'scenario-compiler explain --list' lists them all\n"},
-      {{"velocita"},
-       "scenario-compiler: explain: unknown code \"velocita\"; codes are written E16 (or 16), W3, "
-       "N1; "
-       "'scenario-compiler explain --list' lists them all\n"},
+      {{"E14"}, "scenario-compiler: explain: unknown code or key \"E14" + unknown_tail},
+      {{"velocit"}, "scenario-compiler: explain: unknown code or key \"velocit" + unknown_tail},
       {{},
-       "scenario-compiler: explain: give a CODE (such as E16 or W3) or --list\n"
+       "scenario-compiler: explain: give a CODE (such as E16 or W3), a KEY (such as segnale) or "
+       "--list\n"
        "Run with --help for more information.\n"},
   };
   for (const auto& c : cases) {
