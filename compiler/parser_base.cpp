@@ -70,6 +70,9 @@ void ParserBase::after_placing_cells(const CellWatch& watch, const Field& dove, 
   for (const CellWatch::SeenCell& v : watch.seen()) {
     const Cella& after = p_.celle[static_cast<size_t>(v.indice)];
     if (v.first.avviso == after.avviso) continue;
+    // This entry's record first: adding it may move the records, which the
+    // pointers below point into.
+    const uint32_t entry_here = this_entry();
     if (v.first.avviso != 0) {
       const CellOrigins::CellOrigin* o = s_.log.origins.at(v.indice, CellLayer::avviso);
       auto it = std::find_if(markers_lost.begin(), markers_lost.end(),
@@ -77,7 +80,7 @@ void ParserBase::after_placing_cells(const CellWatch& watch, const Field& dove, 
       if (it == markers_lost.end()) it = markers_lost.insert(markers_lost.end(), {o, {}});
       it->second.push_back(v.indice);
     }
-    s_.log.origins.mark(v.indice, this_entry(), CellLayer::avviso);
+    s_.log.origins.mark(v.indice, entry_here, CellLayer::avviso);
   }
   for (const auto& [o, cells] : markers_lost) warn_markers_lost(o, cells, dove, what);
 
@@ -118,11 +121,8 @@ void ParserBase::warn_markers_lost(const CellOrigins::CellOrigin* earlier,
            std::string("the ") + what + "'s approach markers replace those in " + plural + where);
     return;
   }
-  // Copied: the warning added below may move the origins it points into.
-  const SourceLocation at = earlier->where;
-  const std::string earlier_what = earlier->what;
-  s_.log.avviso(warning_code::entry_overridden, at,
-                "the approach markers of this " + earlier_what + " in " + plural + where +
+  s_.log.avviso(warning_code::entry_overridden, earlier->where,
+                "the approach markers of this " + earlier->what + " in " + plural + where +
                     " are replaced by those of the " + what + " on line " +
                     std::to_string(dove.line) + ", placed later",
                 {{r_.location(dove), std::string("the ") + what + " whose markers are kept"}});
