@@ -123,6 +123,18 @@ int usage_error(const std::string& message) {
 
 const char* program_version() { return SC_VERSION; }
 
+std::optional<int> help_or_version(std::string_view argument, std::string_view usage) {
+  if (argument == "--help" || argument == "-h") {
+    std::cout << usage << std::endl;
+    return status_ok;
+  }
+  if (argument == "--version") {
+    std::cout << version_text() << std::endl;
+    return status_ok;
+  }
+  return std::nullopt;
+}
+
 std::string version_text() {
   std::string t =
       std::string(program_name) + " " + program_version() + "\ncompiled files written and read:";

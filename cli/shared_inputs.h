@@ -4,7 +4,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "output/exit_statuses.h"
 #include "output/file_output.h"
@@ -64,5 +66,10 @@ const char* program_version();
 // What --version prints: the program's name and version, then the layout
 // version of each compiled file it writes and reads, one line each.
 std::string version_text();
+
+// A helper program's own reading of `--help`/`-h` (its `usage`) and
+// `--version`: printed on standard output, and the status to end with;
+// nothing for any other argument.
+std::optional<int> help_or_version(std::string_view argument, std::string_view usage);
 
 }  // namespace sc

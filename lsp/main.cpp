@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,14 +65,7 @@ int main(int argc, char** argv) {
   const int first = argc > 1 && std::string(argv[1]) == "lsp" ? 2 : 1;
   for (int i = first; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << usage << std::endl;
-      return sc::status_ok;
-    }
-    if (a == "--version") {
-      std::cout << sc::version_text() << std::endl;
-      return sc::status_ok;
-    }
+    if (const std::optional<int> done = sc::help_or_version(a, usage)) return *done;
     if (a != "--stdio") {
       std::cerr << sc::program_name << ": lsp: unknown argument \"" << sc::terminal_text(a)
                 << "\"\n"

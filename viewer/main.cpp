@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,14 +62,7 @@ int main(int argc, char** argv) {
   const int first = argc > 1 && std::string(argv[1]) == "view" ? 2 : 1;
   for (int i = first; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << usage << std::endl;
-      return sc::status_ok;
-    }
-    if (a == "--version") {
-      std::cout << sc::version_text() << std::endl;
-      return sc::status_ok;
-    }
+    if (const std::optional<int> done = sc::help_or_version(a, usage)) return *done;
     if (a == "--control") {
       o.check = true;
     } else if ((a == "--name" || a == "--train") && i + 1 < argc) {
