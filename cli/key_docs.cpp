@@ -1,6 +1,6 @@
 #include "cli/key_docs.h"
 
-#include <cctype>
+#include "compiler/text_1252.h"
 
 namespace sc {
 namespace {
@@ -14,27 +14,18 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-bool begins_with_ignoring_case(std::string_view s, std::string_view prefix) {
-  if (prefix.size() > s.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string_view KeyDocs::heading(std::string_view name) const {
   const std::string_view md = format_md_;
+  const std::string lower = lowercase_1252(name);
   std::string_view best;
   size_t at = 0;
   while ((at = md.find("\n### ", at)) != std::string_view::npos) {
     at += 5;
     const size_t end = md.find('\n', at);
     const std::string_view h = md.substr(at, end == std::string_view::npos ? md.npos : end - at);
-    if (begins_with_ignoring_case(name, h) && h.size() > best.size()) best = h;
+    if (lower.starts_with(lowercase_1252(h)) && h.size() > best.size()) best = h;
   }
   return best;
 }

@@ -14,12 +14,9 @@ std::string_view format_reference_text();
 
 class KeyDocs {
  public:
-  // The sections of `format_md` (the reference built into the program
-  // unless another text is given; empty: each key then says what its table
-  // knows).
-  KeyDocs() : KeyDocs(format_reference_text()) {}
-  explicit KeyDocs(std::string format_md) : format_md_(std::move(format_md)) {}
-  explicit KeyDocs(std::string_view format_md) : format_md_(format_md) {}
+  // The sections of `format_md`, which must outlive this (the reference
+  // built into the program unless another text is given).
+  explicit KeyDocs(std::string_view format_md = format_reference_text()) : format_md_(format_md) {}
 
   // The longest "###" heading that `name` begins with, letter case
   // ignored ("progressiva chilometrica" for "progressiva chilometrica
@@ -37,7 +34,7 @@ class KeyDocs {
   std::string form(std::string_view name) const;
 
  private:
-  std::string format_md_;
+  std::string_view format_md_;
 };
 
 }  // namespace sc

@@ -49,12 +49,10 @@ std::string format_reference_path() {
     if (dir.filename().empty()) dir = dir.parent_path();  // a trailing "/"
     const bool helper =
         dir.filename() == "scenario-compiler" && dir.parent_path().filename() == "libexec";
-    for (const fs::path& prefix : {helper ? dir / ".." / ".." : dir / ".."}) {
-      const fs::path installed =
-          (prefix / "share" / "doc" / "scenario-compiler" / "docs" / "format.md")
-              .lexically_normal();
-      if (fs::is_regular_file(installed, ec)) return installed.string();
-    }
+    const fs::path prefix = helper ? dir.parent_path().parent_path() : dir.parent_path();
+    const fs::path installed =
+        prefix / "share" / "doc" / "scenario-compiler" / "docs" / "format.md";
+    if (fs::is_regular_file(installed, ec)) return installed.string();
   } catch (const std::exception&) {
     // The program's own folder cannot be told: the copies below.
   }

@@ -303,8 +303,7 @@ std::vector<FixIt> ParserBase::left_over_fix(const Field& first) const {
   // Safe when what goes holds numbers only: no key, label or hyphen in it
   // counts in the compile, so the compile stays as it is.
   const std::string_view rest = r_.bytes(from, end);
-  const bool numbers_only = rest.find_first_not_of(",0123456789+-. \t") == std::string_view::npos &&
-                            rest.find('-') == std::string_view::npos;
+  const bool numbers_only = rest.find_first_not_of(",0123456789+. \t") == std::string_view::npos;
   return {FixIt{"remove the values left over, \"" + quote(std::string(rest)) + "\"",
                 numbers_only,
                 {r_.edit(from, end, "")}}};
@@ -333,8 +332,7 @@ void ParserBase::unrecognised(const std::string& field, const Field& dove,
       if (!holds_key(k, f)) continue;
       avviso(1, dove,
              "\"" + quote(f) + "\" is " + e.what +
-                 ": here it counts for nothing, and the entry "
-                 "is skipped");
+                 ": here it counts for nothing, and the entry is skipped");
       return;
     }
   }

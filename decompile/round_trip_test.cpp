@@ -30,15 +30,12 @@ std::string round_trip(const Compiled& c, const std::string& linea, const std::s
          d.treno;
 }
 
-// The warnings of a compile that say an entry was skipped (an unknown key,
-// a value that cannot be read...): a description that draws one does not
-// say what it was written to say. Warnings that the compile changed a value
-// are what authors write and stay allowed.
+// The warnings of a compile that say an entry was skipped: a description
+// that draws one does not say what it was written to say. Warnings that
+// the compile changed a value are what authors write and stay allowed.
 std::string skipped_entries(const Compiled& c) {
   std::string out;
-  for (size_t i = 0; i < c.warnings.size(); ++i) {
-    if (warning_effect(c.warning_codes[i]) == WarningEffect::skipped) out += c.warnings[i] + "\n";
-  }
+  for (const std::string& w : c.skipped) out += w + "\n";
   return out;
 }
 

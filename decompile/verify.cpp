@@ -5,6 +5,7 @@
 
 #include "compiler/compile_entry.h"
 #include "compiler/fault.h"
+#include "compiler/fault_catalogue.h"
 #include "compiler/fault_codes.h"
 #include "decompile/decoders.h"
 #include "decompile/reconstruction.h"
@@ -188,8 +189,9 @@ Compiled compile_in_memory(const std::string& linea, const std::string& treno,
   out.faults = faults_of(r);
   for (const Fault& f : r.log.others()) {
     if (f.severity != Severity::avviso) continue;
-    out.warning_codes.push_back(diagnostic_code(f));
-    out.warnings.push_back(out.warning_codes.back() + ": " + f.message);
+    const std::string code = diagnostic_code(f);
+    if (warning_effect(code) == WarningEffect::skipped)
+      out.skipped.push_back(code + ": " + f.message);
   }
   if (c.status != Compilation::Result::pronto) return out;
   out.written = true;

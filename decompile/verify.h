@@ -17,9 +17,9 @@ struct Compiled {
   std::string celle, elementi;
   std::optional<std::string> tracciato;  // with a track plan only
   std::vector<std::string> faults;       // "fault N at P m: message"
-  // The warnings, "W1: message", in the order found; the codes alone in
-  // `warning_codes`, beside them.
-  std::vector<std::string> warnings, warning_codes;
+  // The warnings that say an entry was skipped (an unknown key, a value
+  // that cannot be read...), "W1: message", in the order found.
+  std::vector<std::string> skipped;
 };
 Compiled compile_in_memory(const std::string& linea, const std::string& treno,
                            const std::string& nome_scenario, const std::string& numero_treno,

@@ -20,11 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g.generate();
   const Compiled c = compile_in_memory(g.linea(), g.treno(), "Fuzz", "1", with_plan);
   if (!c.written || !c.faults.empty()) return 0;
-  for (size_t i = 0; i < c.warnings.size(); ++i) {
-    if (sc::warning_effect(c.warning_codes[i]) != sc::WarningEffect::skipped) continue;
+  if (!c.skipped.empty()) {
     std::fprintf(stderr,
                  "property violated: a generated entry is skipped: %s\n--- line\n%s--- train\n%s",
-                 c.warnings[i].c_str(), g.linea().c_str(), g.treno().c_str());
+                 c.skipped.front().c_str(), g.linea().c_str(), g.treno().c_str());
     std::abort();
   }
   const Decompilation d = decompile({c.celle, c.elementi, c.tracciato});

@@ -1,7 +1,6 @@
 #include "lsp/text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "compiler/text_1252.h"
