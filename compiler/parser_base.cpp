@@ -73,8 +73,9 @@ void ParserBase::after_placing_cells(const CellWatch& watch, const Field& dove, 
     // This entry's record first: adding it may move the records, which the
     // pointers below point into.
     const uint32_t entry_here = this_entry();
-    if (v.first.avviso != 0) {
-      const CellOrigins::CellOrigin* o = s_.log.origins.at(v.indice, CellLayer::avviso);
+    // Every marker is placed by an entry, whose record the cell keeps.
+    if (const CellOrigins::CellOrigin* o =
+            v.first.avviso != 0 ? s_.log.origins.at(v.indice, CellLayer::avviso) : nullptr) {
       auto it = std::find_if(markers_lost.begin(), markers_lost.end(),
                              [&](const auto& m) { return m.first == o; });
       if (it == markers_lost.end()) it = markers_lost.insert(markers_lost.end(), {o, {}});
@@ -82,7 +83,7 @@ void ParserBase::after_placing_cells(const CellWatch& watch, const Field& dove, 
     }
     s_.log.origins.mark(v.indice, entry_here, CellLayer::avviso);
   }
-  for (const auto& [o, cells] : markers_lost) warn_markers_lost(o, cells, dove, what);
+  for (const auto& [o, cells] : markers_lost) warn_markers_lost(*o, cells, dove, what);
 
   for (const CellWatch::SeenCell& v : watch.seen()) {
     const Cella& after = p_.celle[static_cast<size_t>(v.indice)];
@@ -105,7 +106,7 @@ void ParserBase::after_placing_cells(const CellWatch& watch, const Field& dove, 
   }
 }
 
-void ParserBase::warn_markers_lost(const CellOrigins::CellOrigin* earlier,
+void ParserBase::warn_markers_lost(const CellOrigins::CellOrigin& earlier,
                                    const std::vector<int32_t>& cells, const Field& dove,
                                    const char* what) {
   std::string where;
@@ -116,13 +117,8 @@ void ParserBase::warn_markers_lost(const CellOrigins::CellOrigin* earlier,
              std::to_string(cells[i]) + " (" + std::to_string(int64_t{cells[i]} * 50) + " m)";
   }
   const std::string plural = cells.size() == 1 ? "cell " : "cells ";
-  if (earlier == nullptr) {
-    avviso(warning_code::entry_overridden, dove,
-           std::string("the ") + what + "'s approach markers replace those in " + plural + where);
-    return;
-  }
-  s_.log.avviso(warning_code::entry_overridden, earlier->where,
-                "the approach markers of this " + earlier->what + " in " + plural + where +
+  s_.log.avviso(warning_code::entry_overridden, earlier.where,
+                "the approach markers of this " + earlier.what + " in " + plural + where +
                     " are replaced by those of the " + what + " on line " +
                     std::to_string(dove.line) + ", placed later",
                 {{r_.location(dove), std::string("the ") + what + " whose markers are kept"}});

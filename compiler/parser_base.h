@@ -176,7 +176,7 @@ class ParserBase {
   void after_placing_cells(const CellWatch& watch, const Field& dove, const char* what);
   // The approach markers an `earlier` entry left in `cells` are written over
   // by the entry at `dove`: a warning at the earlier entry.
-  void warn_markers_lost(const CellOrigins::CellOrigin* earlier, const std::vector<int32_t>& cells,
+  void warn_markers_lost(const CellOrigins::CellOrigin& earlier, const std::vector<int32_t>& cells,
                          const Field& dove, const char* what);
 
   int entry_line_ = 0;  // the line of the last recognised key
